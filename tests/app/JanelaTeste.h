@@ -1,0 +1,45 @@
+#pragma once
+
+#include "BarraProgresso.h"
+#include "frmPrincipal.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+// Reaches the window's controls by their object names, as an operator sees them.
+struct TJanelaTeste {
+    TfrmPrincipal Janela;
+
+    template <typename T = QWidget>
+    T* Controle(const char* ANome) const
+    {
+        auto* controle = Janela.findChild<T*>(QString::fromLatin1(ANome));
+        if (controle == nullptr)
+            qFatal("no control %s", ANome);
+        return controle;
+    }
+
+    QLineEdit* Origem() const { return Controle<QLineEdit>("edtArquivoOrigem"); }
+    QLineEdit* Destino() const { return Controle<QLineEdit>("edtArquivoDestino"); }
+    QPushButton* Iniciar() const { return Controle<QPushButton>("btnIniciar"); }
+    QPlainTextEdit* Log() const { return Controle<QPlainTextEdit>("memInfo"); }
+    TBarraProgresso* Total() const { return Controle<TBarraProgresso>("pgbTotal"); }
+    TBarraProgresso* Atual() const { return Controle<TBarraProgresso>("pgbAtual"); }
+    QAction* BotaoPasta(const char* AEdit) const
+    {
+        return Controle<QLineEdit>(AEdit)->findChild<QAction*>(QString::fromLatin1(AEdit) + "RightButton");
+    }
+    QStringList LinhasLog() const { return Log()->toPlainText().split('\n'); }
+
+    // Clicks "Iniciar" and returns once the command has ended, whatever it showed meanwhile.
+    bool ExecutarIniciar()
+    {
+        QSignalSpy fim(&Janela, &TfrmPrincipal::ExecucaoTerminada);
+        QTest::mouseClick(Iniciar(), Qt::LeftButton);
+        return fim.count() == 1 || fim.wait(300000);
+    }
+};
