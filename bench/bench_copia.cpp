@@ -10,8 +10,10 @@
 // the load of others on a shared machine weighs less on the ratios.
 //
 // The destination's forced writes are off, as a run holds them while it copies; the source's
-// are on, as customers run their databases, and the ratios are against its insert-select. The
-// server's insert-select with forced writes off too is printed beside them.
+// are on, as customers run their databases. The ratios are like for like: against the server's
+// insert-select in a database of the same rows with forced writes off too, the conditions the
+// copy writes under. The ratios against the insert-select in the source, forced writes on,
+// are printed before them under their own names.
 //
 // The last two lines are "blob copy/server ratio: R" and "copy/server ratio: R".
 
@@ -137,15 +139,21 @@ int main(int argc, char** argv)
     try {
         TBancoTeste bancoOrigem("bench-origem", TBancoTeste::TConteudo::Vazio);
         TBancoTeste bancoDestino("bench-destino", TBancoTeste::TConteudo::Vazio);
-        TConexao origem, destino;
+        TBancoTeste bancoReferencia("bench-referencia", TBancoTeste::TConteudo::Vazio);
+        TConexao origem, destino, referencia;
         origem.DefinirBanco(bancoOrigem.Caminho());
         destino.DefinirBanco(bancoDestino.Caminho());
-        for (TConexao* conexao : {&origem, &destino}) {
+        referencia.DefinirBanco(bancoReferencia.Caminho());
+        for (TConexao* conexao : {&origem, &destino, &referencia}) {
             conexao->Executar(Negocio);
             conexao->Executar(Anotacoes);
         }
         std::printf("filling the source: %ld business rows, %ld blob rows\n", linhas, linhasBlob);
         Preencher(origem, linhas, linhasBlob);
+        // The same rows where the server's own insert runs as the copy writes: forced writes off.
+        referencia.Desconectar();
+        referencia.DefinirEscritaForcada(false);
+        Preencher(referencia, linhas, linhasBlob);
 
         // The destination as a run holds it while it copies: forced writes off.
         destino.Desconectar();
@@ -161,11 +169,15 @@ int main(int argc, char** argv)
         TPerfilConexao pelaRede = origem.Perfil();
         pelaRede.Porta = "3050";
         double servidor = 0, copiaNegocio = 0, servidorBlob = 0, copiaBlob = 0,
-               copiaBlobCliente = 0;
+               copiaBlobCliente = 0, servidorIgual = 0, servidorBlobIgual = 0;
         for (int vez = 0; vez < vezes; ++vez) {
+            servidorIgual =
+                std::max(servidorIgual, TaxaServidor(referencia, Negocio, "NEGOCIO", linhas));
             servidor = std::max(servidor, TaxaServidor(origem, Negocio, "NEGOCIO", linhas));
             copiaNegocio =
                 std::max(copiaNegocio, TaxaCopia(copia, destino, sqlNegocio, "NEGOCIO", vez == 0));
+            servidorBlobIgual = std::max(
+                servidorBlobIgual, TaxaServidor(referencia, Anotacoes, "ANOTACOES", linhasBlob));
             servidorBlob = std::max(servidorBlob,
                                     TaxaServidor(origem, Anotacoes, "ANOTACOES", linhasBlob));
             copiaBlob = std::max(copiaBlob,
@@ -175,29 +187,28 @@ int main(int argc, char** argv)
                                                      vez == 0, pelaRede));
         }
 
-        // The server's own insert without forced writes either, for a like-for-like reading:
-        // the ratios below are against the source as it stands, forced writes on.
-        origem.Desconectar();
-        origem.DefinirEscritaForcada(false);
-        double servidorSemForcada = 0;
-        for (int vez = 0; vez < vezes; ++vez)
-            servidorSemForcada =
-                std::max(servidorSemForcada, TaxaServidor(origem, Negocio, "NEGOCIO", linhas));
-
-        std::printf("business table, server insert-select: %.0f rows/s\n", servidor);
-        std::printf("business table, server insert-select, forced writes off: %.0f rows/s "
-                    "(copy/that ratio: %.2f)\n",
-                    servidorSemForcada, copiaNegocio / servidorSemForcada);
-        std::printf("business table, row copy:             %.0f rows/s\n", copiaNegocio);
-        std::printf("blob table, server insert-select:     %.0f rows/s\n", servidorBlob);
-        std::printf("blob table, row copy:                 %.0f rows/s\n", copiaBlob);
-        std::printf("blob table, the client's way:         %.0f rows/s (ratio %.2f)\n",
-                    copiaBlobCliente, copiaBlobCliente / servidorBlob);
+        std::printf("business table, server insert-select, forced writes off: %.0f rows/s\n",
+                    servidorIgual);
+        std::printf("business table, server insert-select, forced writes on:  %.0f rows/s\n",
+                    servidor);
+        std::printf("business table, row copy:                                %.0f rows/s\n",
+                    copiaNegocio);
+        std::printf("blob table, server insert-select, forced writes off:     %.0f rows/s\n",
+                    servidorBlobIgual);
+        std::printf("blob table, server insert-select, forced writes on:      %.0f rows/s\n",
+                    servidorBlob);
+        std::printf("blob table, row copy:                                    %.0f rows/s\n",
+                    copiaBlob);
+        std::printf("blob table, the client's way:                            %.0f rows/s "
+                    "(ratio %.2f)\n",
+                    copiaBlobCliente, copiaBlobCliente / servidorBlobIgual);
         std::printf("client peak memory: %.1f MiB after copying 20000 rows, "
                     "%.1f MiB after copying %ld\n",
                     memoriaPequena, MemoriaPicoMiB(), linhas);
-        std::printf("blob copy/server ratio: %.2f\n", copiaBlob / servidorBlob);
-        std::printf("copy/server ratio: %.2f\n", copiaNegocio / servidor);
+        std::printf("blob copy/forced-writes-server ratio: %.2f\n", copiaBlob / servidorBlob);
+        std::printf("copy/forced-writes-server ratio: %.2f\n", copiaNegocio / servidor);
+        std::printf("blob copy/server ratio: %.2f\n", copiaBlob / servidorBlobIgual);
+        std::printf("copy/server ratio: %.2f\n", copiaNegocio / servidorIgual);
     } catch (const std::exception& erro) {
         std::fprintf(stderr, "%s\n", erro.what());
         return 1;
