@@ -3,6 +3,7 @@
 #include "CaixaMensagem.h"
 #include "SilentAbort.h"
 
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 
@@ -11,6 +12,12 @@
 TAplicacao::TAplicacao(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(TCaixaMensagem::TituloAplicacao());
+    // The desktop entry the package installs: its icon stands for the window on the task bar.
+    setDesktopFileName(QStringLiteral("vorel-newdatabase"));
+    QIcon icone;
+    for (const char* tamanho : {"16", "32", "256"})
+        icone.addFile(QStringLiteral(":/vorel/janela/ICONE_") + QLatin1String(tamanho));
+    setWindowIcon(icone);
     CarregarTraducoes();
 }
 
