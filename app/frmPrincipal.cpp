@@ -328,7 +328,7 @@ void TfrmPrincipal::ExecutarComando(
     connect(FExecucao.get(), &QThread::finished, this, &TfrmPrincipal::AoTerminarExecucao);
     HabilitarComandos(false);
     FBotaoIniciarParar->DefinirEmExecucao(true);
-    FPainelProgresso->Iniciar();
+    FPainelProgresso->Iniciar(AComando == TCabecalhoLog::TComando::Importacao);
     FExecucao->start();
 }
 

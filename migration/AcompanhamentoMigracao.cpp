@@ -94,6 +94,12 @@ void TAcompanhamentoMigracao::IniciarCronometro()
     FInicio = FInicioAtividade = TRelogio::now();
     FSegundosTabelasConcluidas = 0;
     FLinhasTabelasConcluidas = 0;
+    FFase = TFaseExecucao::Preparacao;
+    FInicioFase = FInicio;
+    FLinhasTabelas.clear();
+    FTabelasChaves.clear();
+    FLinhasConferidas = 0;
+    FSegundosConferencia = 0;
 }
 
 void TAcompanhamentoMigracao::ZerarCronometro()
@@ -148,6 +154,32 @@ void TAcompanhamentoMigracao::ConcluirTabela()
     FSituacao.Tabela.clear();
 }
 
+void TAcompanhamentoMigracao::DefinirFase(TFaseExecucao fase)
+{
+    std::lock_guard trava(FTrava);
+    FFase = fase;
+    FInicioFase = TRelogio::now();
+}
+
+void TAcompanhamentoMigracao::RegistrarLinhasTabela(const std::string& tabela, std::int64_t linhas)
+{
+    std::lock_guard trava(FTrava);
+    FLinhasTabelas[tabela] = linhas;
+}
+
+void TAcompanhamentoMigracao::DefinirTabelasChaves(std::vector<std::string> tabelas)
+{
+    std::lock_guard trava(FTrava);
+    FTabelasChaves = std::move(tabelas);
+}
+
+void TAcompanhamentoMigracao::RegistrarConferencia(std::int64_t linhas, double segundos)
+{
+    std::lock_guard trava(FTrava);
+    FLinhasConferidas += linhas;
+    FSegundosConferencia += segundos;
+}
+
 TSituacaoExecucao TAcompanhamentoMigracao::Situacao() const
 {
     std::lock_guard trava(FTrava);
@@ -160,6 +192,23 @@ TSituacaoExecucao TAcompanhamentoMigracao::Situacao() const
     situacao.LinhasCopiadas = FLinhasTabelasConcluidas + (situacao.Tabela.empty() ? 0 : situacao.Linhas);
     situacao.SegundosCopia =
         FSegundosTabelasConcluidas + (situacao.Tabela.empty() ? 0 : Segundos(agora - FInicioTabela));
+
+    TMedidasEstimativa medidas;
+    medidas.Fase = FFase;
+    medidas.DecorridoFase = Segundos(agora - FInicioFase);
+    medidas.LinhasTotais = situacao.LinhasTotais;
+    medidas.LinhasCopiadas = situacao.LinhasCopiadas;
+    medidas.SegundosCopia = situacao.SegundosCopia;
+    // A table not counted yet weighs nothing: the count runs ahead of the copy.
+    for (const std::string& tabela : FTabelasChaves)
+        if (const auto linhas = FLinhasTabelas.find(tabela); linhas != FLinhasTabelas.end())
+            medidas.LinhasChaves += linhas->second;
+    const int chaves = FAtual.Maximo.load();
+    medidas.FracaoChaves =
+        chaves > 0 ? static_cast<double>(FAtual.Posicao.load()) / chaves : 0;
+    medidas.LinhasConferidas = FLinhasConferidas;
+    medidas.SegundosConferencia = FSegundosConferencia;
+    situacao.Restante = EstimarRestante(medidas).value_or(-1);
     return situacao;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ArquivoLog.h"
+#include "EstimativaExecucao.h"
 #include "RelatorioMigracao.h"
 #include "SituacaoExecucao.h"
 
@@ -9,7 +10,9 @@
 #include <cstdint>
 #include <ctime>
 #include <mutex>
+#include <map>
 #include <string>
+#include <vector>
 
 // The engine's side of the run's displays: builds the time-stamped log lines and keeps the
 // two bars' positions and maxima, so that reading a bar never depends on a widget. Every bar
@@ -66,6 +69,13 @@ public:
     void IniciarTabela(const std::string& tabela, std::int64_t total);
     void ProgressoTabela(std::int64_t linhas, double linhasPorSegundo);
     void ConcluirTabela();
+    // What the estimate of the time left adds up (see EstimarRestante): the part of the run
+    // under way; a table's rows as the source's count found them; the table of each key the
+    // run creates after the copy; rows the proof read beside the copy, and the time it took.
+    void DefinirFase(TFaseExecucao fase);
+    void RegistrarLinhasTabela(const std::string& tabela, std::int64_t linhas);
+    void DefinirTabelasChaves(std::vector<std::string> tabelas);
+    void RegistrarConferencia(std::int64_t linhas, double segundos);
     TSituacaoExecucao Situacao() const;
 
     // The line as the log shows it: the time of day in the user's own long time format
@@ -102,4 +112,10 @@ private:
     TRelogio::time_point FInicioTabela;
     double FSegundosTabelasConcluidas = 0;
     std::int64_t FLinhasTabelasConcluidas = 0;
+    TFaseExecucao FFase = TFaseExecucao::Preparacao;
+    TRelogio::time_point FInicioFase;
+    std::map<std::string, std::int64_t> FLinhasTabelas;
+    std::vector<std::string> FTabelasChaves;
+    std::int64_t FLinhasConferidas = 0;
+    double FSegundosConferencia = 0;
 };

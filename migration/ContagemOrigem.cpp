@@ -37,6 +37,7 @@ void TContagemOrigem::Contar(const TPerfilConexao& perfil, const std::string& ba
             std::lock_guard trava(FTrava);
             FLinhas[tabela] = linhas;
         }
+        acompanhamento.RegistrarLinhasTabela(tabela, linhas);
         total += linhas;
     }
     acompanhamento.DefinirLinhasTotais(total);

@@ -368,11 +368,14 @@ void TMigracao::ExecutarPassos()
     for (const std::string& aviso : FEscritaForcada.Suspender())
         FAcompanhamento.AdicionarLog(aviso);
     passo([this] { FPassosTabelas.CarregarTabelas(); });
+    FAcompanhamento.DefinirFase(TFaseExecucao::Copia);
     passo([this] {
         FPassosTabelas.DefinirChaves(FChavesEstrangeiras.ChavesARecriar());
         FPassosTabelas.ImportarTabelas();
     });
+    FAcompanhamento.DefinirFase(TFaseExecucao::Chaves);
     passo([this] { FChavesEstrangeiras.CriarChavesEstrangeiras(); });
+    FAcompanhamento.DefinirFase(TFaseExecucao::Finalizacao);
     passo([this] { FGatilhos.AtivarGatilhos(); });
     passo([this] { FReplicacao.CriarGatilhosReplicacao(); });
     passo([this] { FSequenciadores.ExcluirSequenciadores(); });
@@ -407,6 +410,7 @@ void TMigracao::ExecutarPassos()
         throw std::runtime_error(Juntar(falhas, "\r\n"));
     FCancelamento.Verificar();
     FEtapa = TEtapaParada::Conferencia;
+    FAcompanhamento.DefinirFase(TFaseExecucao::Conferencia);
     const TListaTextos& tabelas = FPassosTabelas.Tabelas();
     std::vector<std::string> mantidas;
     for (const TVereditoTabela& veredito : FPassosTabelas.Mantidas())

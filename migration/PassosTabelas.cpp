@@ -156,9 +156,16 @@ void TPassosTabelas::ImportarTabelas()
         ~TEsquecerContagem() { Contagem = nullptr; }
     } esquecer{FContagem};
     FContagem = &contagem;
+    std::vector<std::string> tabelasChaves;
+    for (const TChaveEstrangeira& chave : FChaves)
+        tabelasChaves.push_back(chave.Tabela);
+    acompanhamento.DefinirTabelasChaves(std::move(tabelasChaves));
     std::optional<TProvaAntecipada> antecipada;
     if (FProva)
-        antecipada.emplace(FContexto.ConexaoOrigem, FContexto.ConexaoDestino);
+        antecipada.emplace(FContexto.ConexaoOrigem, FContexto.ConexaoDestino,
+                           [&acompanhamento](std::int64_t linhas, double segundos) {
+                               acompanhamento.RegistrarConferencia(linhas, segundos);
+                           });
     acompanhamento.Reiniciar(TBarra::Atual, FTabelas.Quantidade());
     for (const std::string& tabela : FTabelas) {
         if (Mantida(tabela)) {
@@ -173,6 +180,8 @@ void TPassosTabelas::ImportarTabelas()
     }
     contagem.Concluir();
     if (antecipada) {
+        // The last tables' digests may still be read: the display names that wait.
+        acompanhamento.DefinirAtividade("Conferindo as últimas tabelas copiadas...");
         std::string interrupcao;
         FProva->DefinirAntecipadas(antecipada->Concluir(interrupcao));
         if (!interrupcao.empty())

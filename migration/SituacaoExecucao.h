@@ -5,7 +5,8 @@
 
 // Where a run or a check stands at one moment, as the displays read it while it goes on: the
 // time since it began, the work under way (the text of its last log line or what it is doing
-// without one, and for how long), and the rows of the copy, table and run.
+// without one, and for how long), the rows of the copy, table and run, and the time the run
+// still needs.
 struct TSituacaoExecucao {
     bool EmExecucao = false;
     double Decorrido = 0;           // seconds since the run began; frozen once it ended
@@ -18,4 +19,5 @@ struct TSituacaoExecucao {
     std::int64_t LinhasCopiadas = 0; // rows of the whole copy written so far
     std::int64_t LinhasTotais = -1;  // rows of all tables to copy; -1 when not counted
     double SegundosCopia = 0;       // time spent copying rows so far
+    double Restante = -1;           // seconds the whole run still needs, estimated; -1 none
 };

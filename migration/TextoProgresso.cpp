@@ -1,5 +1,7 @@
 #include "TextoProgresso.h"
 
+#include "FormatoNumero.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -16,16 +18,16 @@ std::string TTextoProgresso::Duracao(double segundos)
 std::string TTextoProgresso::Atual(const TSituacaoExecucao& situacao)
 {
     if (!situacao.Tabela.empty()) {
-        std::string texto = situacao.Tabela + ": " + std::to_string(situacao.Linhas);
+        std::string texto = situacao.Tabela + ": " + Milhares(situacao.Linhas);
         if (situacao.TotalTabela >= 0) {
             const std::int64_t total = std::max(situacao.TotalTabela, situacao.Linhas);
             const long long parte =
                 total > 0 ? std::llround(100.0 * static_cast<double>(situacao.Linhas) / total) : 100;
-            texto += " de " + std::to_string(total) + " linhas (" + std::to_string(parte) + "%)";
+            texto += " de " + Milhares(total) + " linhas (" + std::to_string(parte) + "%)";
         } else {
             texto += " linhas";
         }
-        texto += ", " + std::to_string(std::llround(situacao.LinhasPorSegundo)) + " linhas/s";
+        texto += ", " + Milhares(std::llround(situacao.LinhasPorSegundo)) + " linhas/s";
         if (situacao.TotalTabela >= 0 && situacao.LinhasPorSegundo > 0)
             texto += ", faltam " +
                      Duracao(static_cast<double>(std::max<std::int64_t>(
@@ -42,14 +44,7 @@ std::string TTextoProgresso::Atual(const TSituacaoExecucao& situacao)
 std::string TTextoProgresso::Total(const TSituacaoExecucao& situacao)
 {
     std::string texto = "Tempo decorrido: " + Duracao(situacao.Decorrido);
-    if (!situacao.EmExecucao)
-        return texto;
-    if (situacao.LinhasTotais >= 0 && situacao.SegundosCopia > 0 && situacao.LinhasCopiadas > 0) {
-        const double porSegundo = static_cast<double>(situacao.LinhasCopiadas) / situacao.SegundosCopia;
-        const std::int64_t restantes =
-            std::max<std::int64_t>(situacao.LinhasTotais - situacao.LinhasCopiadas, 0);
-        texto += ", restante estimado da cópia: " +
-                 Duracao(static_cast<double>(restantes) / porSegundo);
-    }
+    if (situacao.EmExecucao && situacao.Restante >= 0)
+        texto += ", restante estimado: " + Duracao(situacao.Restante);
     return texto;
 }

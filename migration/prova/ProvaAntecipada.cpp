@@ -3,6 +3,7 @@
 #include "Conexao.h"
 #include "LeituraProva.h"
 
+#include <chrono>
 #include <optional>
 #include <utility>
 
@@ -50,7 +51,8 @@ TLeituraLado LerLadoMarcado(TConexao& conexao, const TTabelaProva& tabela,
     return leitura;
 }
 
-TProvaAntecipada::TProvaAntecipada(const TConexao& origem, const TConexao& destino)
+TProvaAntecipada::TProvaAntecipada(const TConexao& origem, const TConexao& destino, TAoLer aoLer)
+    : FAoLer(std::move(aoLer))
 {
     FTarefa = std::async(std::launch::async, [this, perfilOrigem = origem.Perfil(),
                                               bancoOrigem = origem.Banco(),
@@ -132,11 +134,15 @@ void TProvaAntecipada::Trabalhar(const TPerfilConexao& perfilOrigem,
             }
         };
         // One side after the other: the copy beside it keeps the server's other core busy.
+        const auto inicio = std::chrono::steady_clock::now();
         const std::optional<TLeituraLado> ladoOrigem = ler(origem, TLado::Origem);
         const std::optional<TLeituraLado> ladoDestino =
             ladoOrigem ? ler(destino, TLado::Destino) : std::nullopt;
         if (!ladoOrigem || !ladoDestino)
             continue;
+        if (FAoLer)
+            FAoLer(ladoOrigem->Marca.Linhas + ladoDestino->Marca.Linhas,
+                   std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count());
         TTabelaAntecipada provada;
         provada.Veredito.Tabela = tabela.Nome;
         provada.Veredito.LinhasOrigem = ladoOrigem->Marca.Linhas;

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <future>
 #include <map>
 #include <mutex>
@@ -54,8 +55,11 @@ TLeituraLado LerLadoMarcado(TConexao& conexao, const TTabelaProva& tabela,
 // out of the result: the end of the run proves it in full.
 class TProvaAntecipada {
 public:
+    // The rows of both sides of one table read, and the seconds that took: on the thread.
+    using TAoLer = std::function<void(std::int64_t linhas, double segundos)>;
+
     // Starts the thread, which attaches to the databases the connections name.
-    TProvaAntecipada(const TConexao& origem, const TConexao& destino);
+    TProvaAntecipada(const TConexao& origem, const TConexao& destino, TAoLer aoLer = {});
     // Forgets the tables not yet read, and waits for the one being read.
     ~TProvaAntecipada();
     TProvaAntecipada(const TProvaAntecipada&) = delete;
@@ -77,5 +81,6 @@ private:
     bool FFim = false;
     std::atomic<bool> FAbandonar{false};
     std::map<std::string, TTabelaAntecipada> FProvadas;
+    TAoLer FAoLer;
     std::future<void> FTarefa;
 };

@@ -297,8 +297,9 @@ void TOrientacaoJanelaTest::StopFromTheWindowEndsWithItsOwnLine()
     QCOMPARE(Textos(f.LinhasLog()).last(), QString("Importação concluída."));
 }
 
-// A table of many rows reports several times while it is copied: rows done of the counted total,
-// the share, the rate and the time left; the run's bar gives the time elapsed and what remains.
+// A table of many rows reports several times while it is copied: its place among the tables,
+// rows done of the counted total, the share, the rate and the time left; the run's bar gives
+// the step, the time elapsed and, once it can tell, what remains.
 void TOrientacaoJanelaTest::ProgressWithinATableGivesTotalShareAndEstimate()
 {
     constexpr int CLinhas = 150000;
@@ -316,7 +317,7 @@ void TOrientacaoJanelaTest::ProgressWithinATableGivesTotalShareAndEstimate()
     QStringList atuais;
     QStringList totais;
     connect(painel, &TPainelProgresso::Atualizado, this, [&](const QString& AAtual, const QString& ATotal) {
-        if (AAtual.startsWith("PEDIDOS: ")) {
+        if (AAtual.contains(" — PEDIDOS: ")) {
             atuais << AAtual;
             totais << ATotal;
         }
@@ -325,8 +326,10 @@ void TOrientacaoJanelaTest::ProgressWithinATableGivesTotalShareAndEstimate()
     QVERIFY(f.ExecutarIniciar());
     QCOMPARE(Textos(f.LinhasLog()).last(), QString("Importação concluída."));
 
+    // The step's bar counts the tables: its text names the table's place among them first.
     static const QRegularExpression forma(
-        QString("^PEDIDOS: (\\d+) de %1 linhas \\((\\d+)%\\), (\\d+) linhas/s, faltam \\d+:\\d\\d:\\d\\d$").arg(CLinhas));
+        "^Tabela \\d+ de \\d+ — PEDIDOS: ([\\d.]+) de 150\\.000 linhas \\((\\d+)%\\), ([\\d.]+) linhas/s, "
+        "faltam \\d+:\\d\\d:\\d\\d$");
     QList<qint64> feitas;
     for (const QString& texto : atuais) {
         // Before its first rows, a table has no rate to estimate by.
@@ -334,7 +337,7 @@ void TOrientacaoJanelaTest::ProgressWithinATableGivesTotalShareAndEstimate()
             continue;
         const auto achado = forma.match(texto);
         QVERIFY2(achado.hasMatch(), qPrintable(texto));
-        const qint64 linhas = achado.captured(1).toLongLong();
+        const qint64 linhas = achado.captured(1).remove('.').toLongLong();
         QCOMPARE(achado.captured(2).toInt(), qRound(100.0 * linhas / CLinhas));
         feitas << linhas;
     }
@@ -342,8 +345,10 @@ void TOrientacaoJanelaTest::ProgressWithinATableGivesTotalShareAndEstimate()
     feitas.erase(std::unique(feitas.begin(), feitas.end()), feitas.end());
     QVERIFY2(feitas.size() >= 3, qPrintable(atuais.join('\n')));
     QVERIFY(feitas.first() < CLinhas);
-    static const QRegularExpression formaTotal("^Tempo decorrido: \\d+:\\d\\d:\\d\\d, restante estimado da cópia: \\d+:\\d\\d:\\d\\d$");
-    QVERIFY2(!totais.filter(formaTotal).isEmpty(), qPrintable(totais.join('\n')));
+    // The run's bar counts its steps; the time left appears only once the run can tell it.
+    static const QRegularExpression formaTotal(
+        "^Etapa \\d+ de 11 — Tempo decorrido: \\d+:\\d\\d:\\d\\d(, restante estimado: \\d+:\\d\\d:\\d\\d)?$");
+    QCOMPARE(totais.filter(formaTotal).size(), totais.size());
 
     // At the end the time elapsed stays in view; the step's bar holds no leftover figures.
     QVERIFY(f.Total()->isTextVisible());

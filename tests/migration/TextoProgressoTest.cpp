@@ -29,6 +29,7 @@ TSituacaoExecucao Copiando(std::int64_t linhas, std::int64_t totalTabela, double
     situacao.LinhasCopiadas = 1000000;
     situacao.LinhasTotais = 3000000;
     situacao.SegundosCopia = 50;
+    situacao.Restante = 100;
     return situacao;
 }
 
@@ -55,16 +56,25 @@ INSTANTIATE_TEST_SUITE_P(
     Casos, TextoProgressoTest,
     ::testing::Values(
         TCasoTexto{"TabelaContada", Copiando(240000, 1800000, 31773.4),
-                   "PEDIDOS: 240000 de 1800000 linhas (13%), 31773 linhas/s, faltam 0:00:49",
-                   "Tempo decorrido: 1:02:05, restante estimado da cópia: 0:01:40"},
+                   "PEDIDOS: 240.000 de 1.800.000 linhas (13%), 31.773 linhas/s, faltam 0:00:49",
+                   "Tempo decorrido: 1:02:05, restante estimado: 0:01:40"},
         // Rows written meanwhile in the source: never more than all, never a negative time.
         TCasoTexto{"MaisLinhasQueAsContadas", Copiando(1200, 1000, 600),
-                   "PEDIDOS: 1200 de 1200 linhas (100%), 600 linhas/s, faltam 0:00:00",
-                   "Tempo decorrido: 1:02:05, restante estimado da cópia: 0:01:40"},
+                   "PEDIDOS: 1.200 de 1.200 linhas (100%), 600 linhas/s, faltam 0:00:00",
+                   "Tempo decorrido: 1:02:05, restante estimado: 0:01:40"},
         TCasoTexto{"TabelaVazia", Copiando(0, 0, 0), "PEDIDOS: 0 de 0 linhas (100%), 0 linhas/s",
-                   "Tempo decorrido: 1:02:05, restante estimado da cópia: 0:01:40"},
-        TCasoTexto{"SemContagem", Copiando(5000, -1, 2500), "PEDIDOS: 5000 linhas, 2500 linhas/s",
-                   "Tempo decorrido: 1:02:05, restante estimado da cópia: 0:01:40"},
+                   "Tempo decorrido: 1:02:05, restante estimado: 0:01:40"},
+        TCasoTexto{"SemContagem", Copiando(5000, -1, 2500), "PEDIDOS: 5.000 linhas, 2.500 linhas/s",
+                   "Tempo decorrido: 1:02:05, restante estimado: 0:01:40"},
+        // Before the run can tell what remains, only the time elapsed.
+        TCasoTexto{"SemEstimativa",
+                   [] {
+                       TSituacaoExecucao situacao = Copiando(999, 1000000, 999);
+                       situacao.Restante = -1;
+                       return situacao;
+                   }(),
+                   "PEDIDOS: 999 de 1.000.000 linhas (0%), 999 linhas/s, faltam 0:16:40",
+                   "Tempo decorrido: 1:02:05"},
         // A long single statement shows its seconds go by.
         TCasoTexto{"ComandoLongo", Comando("Limpando tabela... PEDIDOS", 12.6, true),
                    "Limpando tabela... PEDIDOS (13 s)", "Tempo decorrido: 0:01:01"},
