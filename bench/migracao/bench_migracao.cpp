@@ -9,7 +9,10 @@
 // indexes of a customer's schema (issue date, customer, state on documents; product on
 // items). The destination has the same schema with its generated tables empty. The server's
 // own time is the sum, over the generated tables, of "insert into <twin> select ..." inside
-// the source database. The last lines are "migration/server ratio: R" (server time /
+// the source database, like for like with the run: forced writes off, as the run writes its
+// destination (and, under its own name, with them on, as the source stands). After the
+// client's peak memory and the migration's rate in rows per second, the last lines are
+// "migration/forced-writes-server ratio: R", "migration/server ratio: R" (server time /
 // migration time, the run's own proof included; the goal is 0.55 or more) and
 // "check/migration ratio: R" (the check of the same pair, run alone before the migration,
 // against the migration's time, which includes the same check run first by the migration
@@ -29,6 +32,8 @@
 #include "Migracao.h"
 #include "RelatorioCronometrado.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -47,6 +52,14 @@ using TRelogio = std::chrono::steady_clock;
 double Segundos(TRelogio::time_point inicio)
 {
     return std::chrono::duration<double>(TRelogio::now() - inicio).count();
+}
+
+// The program runs every migration in its own process: its peak is the client's.
+double MemoriaPicoMiB()
+{
+    rusage uso{};
+    getrusage(RUSAGE_SELF, &uso);
+    return static_cast<double>(uso.ru_maxrss) / 1024.0;
 }
 
 enum class TForma { Documento, Item, Nota };
@@ -219,7 +232,8 @@ double TempoServidor(TConexao& conexao, const TTabela& tabela)
 struct TRodada {
     double Verificacao = 0;
     double Migracao = 0;
-    double Servidor = 0;
+    double Servidor = 0;        // forced writes off, as the run writes
+    double ServidorForcada = 0; // forced writes on, as customers run their databases
     double Prova = 0;
     double Retomada = 0;
 };
@@ -313,9 +327,19 @@ TRodada Rodada(const std::vector<TTabela>& tabelas, long geradas, bool detalhar)
     }
 
     for (const TTabela& tabela : tabelas)
+        rodada.ServidorForcada += TempoServidor(origem, tabela);
+    std::printf("server insert-select of the same rows, forced writes on: %.2f s (%.0f rows/s)\n",
+                rodada.ServidorForcada, static_cast<double>(geradas) / rodada.ServidorForcada);
+    // Like for like: the run writes its destination with forced writes off, and so does the
+    // server here; the source goes back to forced writes on, as the runs after this expect it.
+    origem.Desconectar();
+    origem.DefinirEscritaForcada(false);
+    for (const TTabela& tabela : tabelas)
         rodada.Servidor += TempoServidor(origem, tabela);
-    std::printf("server insert-select of the same rows: %.2f s (%.0f rows/s)\n",
+    std::printf("server insert-select of the same rows, forced writes off: %.2f s (%.0f rows/s)\n",
                 rodada.Servidor, static_cast<double>(geradas) / rodada.Servidor);
+    origem.Desconectar();
+    origem.DefinirEscritaForcada(true);
     origem.Desconectar();
     destino.Desconectar();
 
@@ -396,6 +420,7 @@ int main(int argc, char** argv)
             melhor.Verificacao = menor(melhor.Verificacao, rodada.Verificacao);
             melhor.Migracao = menor(melhor.Migracao, rodada.Migracao);
             melhor.Servidor = menor(melhor.Servidor, rodada.Servidor);
+            melhor.ServidorForcada = menor(melhor.ServidorForcada, rodada.ServidorForcada);
             melhor.Prova = menor(melhor.Prova, rodada.Prova);
             melhor.Retomada = menor(melhor.Retomada, rodada.Retomada);
         }
@@ -403,6 +428,10 @@ int main(int argc, char** argv)
             std::printf("\nbest of %d rounds: migration %.2f s, server insert-select %.2f s\n",
                         vezes, melhor.Migracao, melhor.Servidor);
 
+        std::printf("client peak memory: %.1f MiB\n", MemoriaPicoMiB());
+        std::printf("migration rate: %.0f rows/s\n", static_cast<double>(geradas) / melhor.Migracao);
+        std::printf("migration/forced-writes-server ratio: %.2f\n",
+                    melhor.ServidorForcada / melhor.Migracao);
         std::printf("migration/server ratio: %.2f\n", melhor.Servidor / melhor.Migracao);
         std::printf("check/migration ratio: %.3f\n", melhor.Verificacao / melhor.Migracao);
         std::printf("verify/migration ratio: %.3f\n", melhor.Prova / melhor.Migracao);
