@@ -100,6 +100,7 @@ void TAcompanhamentoMigracao::IniciarCronometro()
     FTabelasChaves.clear();
     FLinhasConferidas = 0;
     FSegundosConferencia = 0;
+    FUltimaConferencia = FInicio;
 }
 
 void TAcompanhamentoMigracao::ZerarCronometro()
@@ -178,6 +179,7 @@ void TAcompanhamentoMigracao::RegistrarConferencia(std::int64_t linhas, double s
     std::lock_guard trava(FTrava);
     FLinhasConferidas += linhas;
     FSegundosConferencia += segundos;
+    FUltimaConferencia = TRelogio::now();
 }
 
 TSituacaoExecucao TAcompanhamentoMigracao::Situacao() const
@@ -199,13 +201,26 @@ TSituacaoExecucao TAcompanhamentoMigracao::Situacao() const
     medidas.LinhasTotais = situacao.LinhasTotais;
     medidas.LinhasCopiadas = situacao.LinhasCopiadas;
     medidas.SegundosCopia = situacao.SegundosCopia;
-    // A table not counted yet weighs nothing: the count runs ahead of the copy.
-    for (const std::string& tabela : FTabelasChaves)
-        if (const auto linhas = FLinhasTabelas.find(tabela); linhas != FLinhasTabelas.end())
+    // A table not counted yet weighs nothing: the count runs ahead of the copy. The keys are
+    // created in the order given, one step of the step's bar each.
+    const int chavesCriadas = FFase == TFaseExecucao::Chaves ? FAtual.Posicao.load() : 0;
+    for (std::size_t chave = 0; chave < FTabelasChaves.size(); ++chave)
+        if (const auto linhas = FLinhasTabelas.find(FTabelasChaves[chave]);
+            linhas != FLinhasTabelas.end()) {
             medidas.LinhasChaves += linhas->second;
-    const int chaves = FAtual.Maximo.load();
-    medidas.FracaoChaves =
-        chaves > 0 ? static_cast<double>(FAtual.Posicao.load()) / chaves : 0;
+            if (static_cast<int>(chave) < chavesCriadas)
+                medidas.LinhasChavesFeitas += linhas->second;
+        }
+    switch (FFase) {
+    case TFaseExecucao::Chaves:
+        medidas.DecorridoItem = situacao.DecorridoAtividade;
+        break;
+    case TFaseExecucao::ConferenciaCopia:
+        medidas.DecorridoItem = Segundos(agora - std::max(FInicioFase, FUltimaConferencia));
+        break;
+    default:
+        medidas.DecorridoItem = medidas.DecorridoFase;
+    }
     medidas.LinhasConferidas = FLinhasConferidas;
     medidas.SegundosConferencia = FSegundosConferencia;
     situacao.Restante = EstimarRestante(medidas).value_or(-1);

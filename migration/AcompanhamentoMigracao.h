@@ -118,4 +118,5 @@ private:
     std::vector<std::string> FTabelasChaves;
     std::int64_t FLinhasConferidas = 0;
     double FSegundosConferencia = 0;
+    TRelogio::time_point FUltimaConferencia;
 };

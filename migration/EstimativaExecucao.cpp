@@ -17,10 +17,17 @@ std::optional<double> EstimarRestante(const TMedidasEstimativa& m)
         m.SegundosCopia > 0 && m.LinhasCopiadas > 0
             ? static_cast<double>(m.LinhasCopiadas) / m.SegundosCopia
             : 0;
+    // The proof's own pace only once it rests on a share of the rows as well: over the first
+    // small tables a reading's fixed cost outweighs its rows, and a pace taken there would
+    // promise hours for the big ones. Until then the copy's pace stands for it; a reading of
+    // all rows is not slower than a copy of them.
+    const bool leituraMedida =
+        m.SegundosConferencia >= 1 &&
+        static_cast<double>(m.LinhasConferidas) >=
+            FracaoMinimaEstimativa * 2 * static_cast<double>(linhasCopia);
     const double porSegundoLeitura =
-        m.SegundosConferencia > 0 && m.LinhasConferidas > 0
-            ? static_cast<double>(m.LinhasConferidas) / m.SegundosConferencia
-            : porSegundoCopia;
+        leituraMedida ? static_cast<double>(m.LinhasConferidas) / m.SegundosConferencia
+                      : porSegundoCopia;
     // The keys and the proof read rows: with rows to read and no pace to read them at, no
     // estimate.
     if (porSegundoLeitura <= 0 && (m.LinhasChaves > 0 || linhasCopia > 0))
@@ -34,25 +41,34 @@ std::optional<double> EstimarRestante(const TMedidasEstimativa& m)
             ? static_cast<double>(linhasCopia - m.LinhasCopiadas) / porSegundoCopia
             : 0;
 
-    const double chavesPrevistas = tempoLeitura(static_cast<double>(m.LinhasChaves));
+    // The keys at their own pace once it rests on a share of their rows and a second of
+    // work, at the proof's before; less the time the key under way has already taken.
     double restaChaves = 0;
-    if (m.Fase < TFaseExecucao::Chaves)
-        restaChaves = chavesPrevistas;
-    else if (m.Fase == TFaseExecucao::Chaves)
-        // The keys' own pace, once a share of them is done, tells better than the proof's.
-        restaChaves = m.FracaoChaves > 0 && m.DecorridoFase >= 1
-                          ? m.DecorridoFase * (1 - m.FracaoChaves) / m.FracaoChaves
-                          : std::max(chavesPrevistas - m.DecorridoFase, 0.0);
+    if (m.Fase <= TFaseExecucao::Chaves) {
+        const double linhasFeitas = m.Fase == TFaseExecucao::Chaves
+                                        ? static_cast<double>(m.LinhasChavesFeitas)
+                                        : 0.0;
+        const double segundosFeitos = m.DecorridoFase - m.DecorridoItem;
+        const bool chavesMedidas =
+            m.Fase == TFaseExecucao::Chaves && segundosFeitos >= 1 &&
+            linhasFeitas >= FracaoMinimaEstimativa * static_cast<double>(m.LinhasChaves);
+        const double linhasRestantes = static_cast<double>(m.LinhasChaves) - linhasFeitas;
+        restaChaves = chavesMedidas ? linhasRestantes * segundosFeitos / linhasFeitas
+                                    : tempoLeitura(linhasRestantes);
+        if (m.Fase == TFaseExecucao::Chaves)
+            restaChaves = std::max(restaChaves - m.DecorridoItem, 0.0);
+    }
 
     // The proof reads both sides of every copied table; beside the rest of the copy it goes on
-    // reading, and what it has not read when the copy ends is read at the end.
+    // reading, and what it has not read when the copy ends is read after it: while the copy's
+    // last digests are awaited, and at the end for what they left.
     double restaConferir =
         static_cast<double>(std::max<std::int64_t>(2 * linhasCopia - m.LinhasConferidas, 0));
     if (copiando)
         restaConferir = std::max(0.0, restaConferir - restaCopiar * porSegundoLeitura);
     double restaConferencia = tempoLeitura(restaConferir);
-    if (m.Fase == TFaseExecucao::Conferencia)
-        restaConferencia -= m.DecorridoFase;
+    if (m.Fase == TFaseExecucao::ConferenciaCopia || m.Fase == TFaseExecucao::Conferencia)
+        restaConferencia -= m.DecorridoItem;
 
     const double resta = restaCopiar + restaChaves + restaConferencia;
     // Past its copy, a run whose remaining parts took longer than foreseen has nothing left to

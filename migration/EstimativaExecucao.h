@@ -7,6 +7,7 @@
 enum class TFaseExecucao {
     Preparacao,  // before the copy: nothing measured yet
     Copia,       // the tables' rows
+    ConferenciaCopia, // the copy done, the digests read beside it still being read
     Chaves,      // the foreign keys created again
     Finalizacao, // triggers, replication, sequences: short statements
     Conferencia, // the proof of what the copy did not prove beside it
@@ -18,11 +19,12 @@ enum class TFaseExecucao {
 struct TMedidasEstimativa {
     TFaseExecucao Fase = TFaseExecucao::Preparacao;
     double DecorridoFase = 0;         // seconds since the phase began
+    double DecorridoItem = 0;         // seconds on the item under way (a key, a table's digest)
     std::int64_t LinhasTotais = -1;   // rows of every table to copy; -1 not counted yet
     std::int64_t LinhasCopiadas = 0;
     double SegundosCopia = 0;
     std::int64_t LinhasChaves = 0;    // rows of the tables of the keys to create, once per key
-    double FracaoChaves = 0;          // share of the keys created so far, in their phase
+    std::int64_t LinhasChavesFeitas = 0; // of them, those of the keys already created
     std::int64_t LinhasConferidas = 0; // rows the proof read beside the copy, both sides
     double SegundosConferencia = 0;    // the time those reads took
 };

@@ -181,6 +181,7 @@ void TPassosTabelas::ImportarTabelas()
     contagem.Concluir();
     if (antecipada) {
         // The last tables' digests may still be read: the display names that wait.
+        acompanhamento.DefinirFase(TFaseExecucao::ConferenciaCopia);
         acompanhamento.DefinirAtividade("Conferindo as últimas tabelas copiadas...");
         std::string interrupcao;
         FProva->DefinirAntecipadas(antecipada->Concluir(interrupcao));

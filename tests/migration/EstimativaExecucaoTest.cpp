@@ -68,25 +68,53 @@ INSTANTIATE_TEST_SUITE_P(
         // (100 s), the keys (25 s) and the proof's 6,000,000 rows less the 2,000,000 it reads
         // beside the rest of the copy (200 s).
         TCasoEstimativa{"PeloRitmoDaCopia", Copiando(), 325},
+        // The proof's first small tables, their fixed cost outweighing their rows, do not set
+        // the pace for the big ones.
+        TCasoEstimativa{"ConferenciaDePoucasLinhas", Com(Copiando(), [](auto& m) {
+                            m.LinhasConferidas = 20;
+                            m.SegundosConferencia = 1;
+                        }), 325},
         // The proof reads 100,000 rows/s: it keeps up with the copy, the keys take 5 s.
         TCasoEstimativa{"PeloRitmoDaConferencia", Com(Copiando(), [](auto& m) {
                             m.LinhasConferidas = 1000000;
                             m.SegundosConferencia = 10;
                         }), 105},
-        // The keys at their own pace: 40% in 10 s, 15 s to go; then the 1,000,000 rows the
-        // proof did not read beside the copy.
-        TCasoEstimativa{"NasChaves", Com(Copiando(), [](auto& m) {
-                            m.Fase = TFaseExecucao::Chaves;
-                            m.DecorridoFase = 10;
+        // The copy done, its last digests awaited: the 1,000,000 rows the proof has not read
+        // yet, 10 s at its pace, 4 s of it gone on the table under way; then the keys (5 s).
+        TCasoEstimativa{"AguardandoConferencia", Com(Copiando(), [](auto& m) {
+                            m.Fase = TFaseExecucao::ConferenciaCopia;
+                            m.DecorridoItem = 4;
                             m.LinhasCopiadas = 3000000;
                             m.LinhasConferidas = 5000000;
                             m.SegundosConferencia = 50;
-                            m.FracaoChaves = 0.4;
-                        }), 25},
+                        }), 11},
+        // The keys at their own pace once it rests on a share of their rows: 200,000 of their
+        // 500,000 rows in 8 s, 12 s to go less the 2 s the key under way took; then the
+        // 1,000,000 rows the proof did not read beside the copy (10 s).
+        TCasoEstimativa{"NasChaves", Com(Copiando(), [](auto& m) {
+                            m.Fase = TFaseExecucao::Chaves;
+                            m.DecorridoFase = 10;
+                            m.DecorridoItem = 2;
+                            m.LinhasCopiadas = 3000000;
+                            m.LinhasConferidas = 5000000;
+                            m.SegundosConferencia = 50;
+                            m.LinhasChavesFeitas = 200000;
+                        }), 20},
+        // A first small key says nothing of a big one: the proof's pace stands for it.
+        TCasoEstimativa{"ChavePequenaPrimeiro", Com(Copiando(), [](auto& m) {
+                            m.Fase = TFaseExecucao::Chaves;
+                            m.DecorridoFase = 3;
+                            m.DecorridoItem = 1;
+                            m.LinhasCopiadas = 3000000;
+                            m.LinhasConferidas = 6000000;
+                            m.SegundosConferencia = 60;
+                            m.LinhasChavesFeitas = 10;
+                        }), 4},
         // The proof at the end, 4 s into its 10.
         TCasoEstimativa{"NaConferencia", Com(Copiando(), [](auto& m) {
                             m.Fase = TFaseExecucao::Conferencia;
                             m.DecorridoFase = 4;
+                            m.DecorridoItem = 4;
                             m.LinhasCopiadas = 3000000;
                             m.LinhasConferidas = 5000000;
                             m.SegundosConferencia = 50;
@@ -95,6 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
         TCasoEstimativa{"ConferenciaAlemDoPrevisto", Com(Copiando(), [](auto& m) {
                             m.Fase = TFaseExecucao::Conferencia;
                             m.DecorridoFase = 30;
+                            m.DecorridoItem = 30;
                             m.LinhasCopiadas = 3000000;
                             m.LinhasConferidas = 5000000;
                             m.SegundosConferencia = 50;
