@@ -391,6 +391,8 @@ int Executar(int argc, char* argv[])
             codigo = CodigoComparacao(migracao.Comparar(origem, destino));
         else
             codigo = CodigoImportacao(migracao.Iniciar(origem, destino));
+        if (codigo == 1 && migracao.FalhouSemAcesso())
+            codigo = 3;
     } catch (const EBancoDados& erro) {
         relatorio.Mensagem(erro.what());
         return 3;
