@@ -166,11 +166,7 @@ bool ParteComDoisPontos(const std::string& caminho, std::string& parte, bool& ar
     return false;
 }
 
-// The longest database path the server takes, in bytes.
-constexpr std::size_t LimiteCaminho = 255;
-
-// The failures of the command's paths themselves, found before the server opened either
-// database: a colon in a folder's name, a path longer than the server takes.
+// A path the server cannot open although the file is there: a colon in a folder's name.
 std::string ExplicarCaminho(const EBancoDados& erro, const TBancosComando& bancos,
                             const std::string& proximo)
 {
@@ -187,13 +183,6 @@ std::string ExplicarCaminho(const EBancoDados& erro, const TBancosComando& banco
                    "servidor.\r\nRenomeie " +
                    (ehArquivo ? "o arquivo" : "essa pasta") +
                    " sem os dois-pontos (ou mova o arquivo para outra pasta) e " + proximo;
-        if (TemAlgum(erro, {isc_string_truncation, isc_arith_except}) &&
-            caminho->size() > LimiteCaminho)
-            return std::string("Caminho longo demais: o caminho ") + papel + " tem " +
-                   std::to_string(caminho->size()) + " bytes, e o servidor Firebird aceita no "
-                   "máximo " + std::to_string(LimiteCaminho) + ".\r\nMova o arquivo para uma "
-                   "pasta de caminho mais curto (ou encurte os nomes das pastas ou do arquivo) e " +
-                   proximo;
     }
     return {};
 }
@@ -237,8 +226,8 @@ std::string ExplicarArquivoCurto(const EBancoDados& erro, const TBancosComando& 
 {
     const std::string arquivo = ArquivoDaFalha(erro.what());
     const std::string papel = Papel(arquivo, bancos);
-    const std::string nome = papel.empty() ? "O arquivo " + arquivo
-                                           : "O arquivo " + papel + " (" + arquivo + ")";
+    const std::string nome = papel.empty() ? "o arquivo " + arquivo
+                                           : "o arquivo " + papel + " (" + arquivo + ")";
     const long long tamanho = TamanhoArquivo(arquivo);
     const std::string fato =
         tamanho == 0 ? "Arquivo vazio: " + nome +

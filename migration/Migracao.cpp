@@ -94,7 +94,13 @@ TResultadoMigracao TMigracao::Iniciar(const std::string& arquivoOrigem,
     if (!Abrir(arquivoOrigem, arquivoDestino, TAcessoArquivo::LeituraEscrita))
         return TResultadoMigracao::Abandonada;
     FAcompanhamento.IniciarCronometro();
-    const TResultadoVerificacaoPrevia previa = FVerificacaoPrevia.Verificar();
+    TResultadoVerificacaoPrevia previa;
+    try {
+        previa = FVerificacaoPrevia.Verificar();
+    } catch (EBancoDados& erro) {
+        RegistrarSemAcesso(erro);
+        throw;
+    }
     if (!previa.Impedimentos.empty()) {
         FAcompanhamento.Recusar(TVerificacaoPrevia::Mensagem(previa.Impedimentos));
         return TResultadoMigracao::Abandonada;
@@ -293,7 +299,7 @@ void TMigracao::RegistrarErro(const std::exception& erro, TMomentoFalha momento)
     if (const auto* banco = dynamic_cast<const EBancoDados*>(&erro)) {
         explicacao = TExplicacaoFalha::Explicar(*banco, momento, FInterface,
                                                 {ConexaoOrigem.Banco(), ConexaoDestino.Banco()});
-        FSemAcesso = TExplicacaoFalha::SemAcesso(*banco);
+        FSemAcesso = momento != TMomentoFalha::Importacao && TExplicacaoFalha::SemAcesso(*banco);
     }
     FAcompanhamento.MarcarFalha();
     FAcompanhamento.AdicionarResultado(std::string("Ocorreu um erro: \r\n") +
@@ -321,19 +327,26 @@ bool TMigracao::Abrir(const std::string& arquivoOrigem, const std::string& arqui
     try {
         return FVerificacoes.ValidarVersao();
     } catch (EBancoDados& erro) {
-        const std::string explicacao =
-            TExplicacaoFalha::Explicar(erro, TMomentoFalha::AntesDeAlterar, FInterface,
-                                       {ConexaoOrigem.Banco(), ConexaoDestino.Banco()});
-        if (!explicacao.empty())
-            erro.DefinirOrientacao(explicacao);
-        FAcompanhamento.RegistrarRecusa(erro.what());
+        RegistrarSemAcesso(erro);
         throw;
     }
 }
 
+// A database the command could not read before its run began: the failure, explained, is the
+// command's log, and then goes to the caller as a database that could not be reached.
+void TMigracao::RegistrarSemAcesso(EBancoDados& erro)
+{
+    const std::string explicacao =
+        TExplicacaoFalha::Explicar(erro, TMomentoFalha::AntesDeAlterar, FInterface,
+                                   {ConexaoOrigem.Banco(), ConexaoDestino.Banco()});
+    if (!explicacao.empty() && !erro.TemOrientacao())
+        erro.DefinirOrientacao(explicacao);
+    FAcompanhamento.RegistrarRecusa(erro.what());
+}
+
 // The texts are compared first, then the files they name: two texts for one file would make
-// the run empty the very database it copies from. Then the user's rights on each file: the
-// server, which opens them, would not ask.
+// the run empty the very database it copies from. Then each path's length and the user's
+// rights on each file: the server, which opens them, would not ask.
 bool TMigracao::ValidarArquivos(const std::string& arquivoOrigem,
                                 const std::string& arquivoDestino, TAcessoArquivo acesso)
 {
@@ -351,10 +364,12 @@ bool TMigracao::ValidarArquivos(const std::string& arquivoOrigem,
     }
     for (const auto& [arquivo, papel] :
          {std::pair{&arquivoOrigem, "ORIGEM"}, std::pair{&arquivoDestino, "DESTINO"}})
-        if (const std::string recusa = RecusaAcesso(*arquivo, papel, acesso); !recusa.empty()) {
-            FAcompanhamento.Recusar(recusa);
-            return false;
-        }
+        for (const std::string& recusa :
+             {RecusaCaminhoLongo(*arquivo, papel), RecusaAcesso(*arquivo, papel, acesso)})
+            if (!recusa.empty()) {
+                FAcompanhamento.Recusar(recusa);
+                return false;
+            }
     return true;
 }
 

@@ -19,6 +19,8 @@
 #include "VerificacoesIniciais.h"
 
 #include <atomic>
+
+class EBancoDados;
 #include <exception>
 #include <string>
 #include <vector>
@@ -108,9 +110,9 @@ public:
     TResultadoComparacao Comparar(const std::string& arquivoOrigem,
                                   const std::string& arquivoDestino);
 
-    // Whether the last command failed because the server would not let the tool in (see
-    // TExplicacaoFalha::SemAcesso) after the versions were compared: a database that could not
-    // be reached, as when it fails before.
+    // Whether the last command failed, before it changed anything, because the server would
+    // not let the tool in (see TExplicacaoFalha::SemAcesso) after the versions were compared: a
+    // database that could not be reached, as when it fails before.
     bool FalhouSemAcesso() const noexcept { return FSemAcesso; }
 
     // What the last run's or comparison's proof found (empty before the first, and for a run
@@ -158,6 +160,7 @@ private:
     bool Abrir(const std::string& arquivoOrigem, const std::string& arquivoDestino,
                TAcessoArquivo acesso);
     void RegistrarErro(const std::exception& erro, TMomentoFalha momento);
+    void RegistrarSemAcesso(EBancoDados& erro);
     bool ValidarArquivos(const std::string& arquivoOrigem, const std::string& arquivoDestino,
                          TAcessoArquivo acesso);
     void ExecutarPassos();

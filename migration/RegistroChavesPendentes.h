@@ -101,7 +101,8 @@ private:
     void ExcluirTabela();
     void GravarArquivo(const std::vector<TChaveEstrangeira>& chaves,
                        const std::vector<TIndicePendente>& indices, bool escritaForcada,
-                       const std::vector<std::string>& gatilhos, const std::string& marca) const;
+                       const std::vector<std::string>& gatilhos,
+                       const std::optional<std::string>& marca) const;
 
     TConexao& FDestino;
     std::string FBanco;
