@@ -94,6 +94,8 @@ std::string ArquivoDaFalha(const std::string& texto)
 // A size as the operator reads it: "820 KB", "1,5 MB", "2,3 GB".
 std::string Tamanho(unsigned long long bytes)
 {
+    if (bytes < 1024)
+        return std::to_string(bytes) + " bytes";
     static const char* const Unidades[] = {"KB", "MB", "GB", "TB"};
     double valor = static_cast<double>(bytes) / 1024;
     int unidade = 0;
