@@ -19,6 +19,8 @@ public:
 
     void LimparLog() override {}
     void AcrescentarLinhaLog(const std::string& linha) override;
+    // A refused command's log is on the standard output like a run's.
+    void AcrescentarLinhaRecusa(const std::string& linha) override { AcrescentarLinhaLog(linha); }
     void MarcarFalha() override {}
     void DefinirMaximo(TBarra barra, int maximo) override;
     void DefinirPosicao(TBarra barra, int posicao) override;

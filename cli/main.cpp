@@ -51,8 +51,10 @@ const char* const Ajuda =
     "pedido de término do processo (SIGTERM) faz o mesmo que Ctrl+C, e a linha da\n"
     "interrupção o diz.\n"
     "\n"
-    "Cada importação, verificação e comparação guarda o seu log inteiro, gravado à\n"
-    "medida que ele cresce, em um arquivo próprio (data, hora e nome do DESTINO) na pasta\n"
+    "Cada importação, verificação e comparação, também a que se recusa a começar\n"
+    "(códigos 2 e 3, com os motivos na saída padrão, um por linha, e na saída de\n"
+    "erros), guarda o seu log inteiro, gravado à medida que ele cresce, em um arquivo\n"
+    "próprio (data, hora e nome do DESTINO) na pasta\n"
     "  %l\n"
     "A primeira linha do arquivo nomeia o programa e sua versão, o comando, o usuário e\n"
     "os dois bancos; a última linha do log diz onde ele foi gravado. Ficam os 100 logs\n"
@@ -126,9 +128,12 @@ const char* const Ajuda =
     "     na comparação, diferenças encontradas, uma linha por tabela (nome,\n"
     "     contagens, até cinco chaves), ou a comparação não pôde terminar\n"
     "  2  uso incorreto, banco não informado, bancos iguais, versões diferentes,\n"
-    "     bancos recusados pela conferência ou um arquivo que o usuário não pode ler\n"
-    "     (ou, na importação, gravar); nada foi alterado\n"
-    "  3  um dos bancos de dados não pôde ser acessado; nada foi alterado\n"
+    "     bancos recusados pela conferência (também um banco em modo somente\n"
+    "     leitura) ou um arquivo que o usuário não pode ler (ou, na importação,\n"
+    "     gravar); nada foi alterado\n"
+    "  3  um dos bancos de dados não pôde ser acessado (arquivo inexistente, vazio ou\n"
+    "     que não é um banco de dados, caminho que o servidor não abre, servidor que\n"
+    "     recusa a conexão ou ainda está iniciando); nada foi alterado\n"
     "  4  falha inesperada do programa; a mensagem sai na saída de erros\n"
     "  5  interrompida com Ctrl+C ou SIGTERM; na importação, o DESTINO ficou incompleto\n"
     "     (ou, na conferência do fim, não foi conferido) e a próxima importação o\n"
@@ -391,6 +396,8 @@ int Executar(int argc, char* argv[])
             codigo = CodigoComparacao(migracao.Comparar(origem, destino));
         else
             codigo = CodigoImportacao(migracao.Iniciar(origem, destino));
+        if (codigo == 1 && migracao.FalhouSemAcesso())
+            codigo = 3;
     } catch (const EBancoDados& erro) {
         relatorio.Mensagem(erro.what());
         return 3;

@@ -8,8 +8,9 @@
 
 namespace {
 
-// Copies the status vector so that the codes outlive the client's status object. String
-// arguments are not kept: only the codes are read back later.
+// Copies the status vector so that the codes outlive the client's status object: the engine's
+// codes, the numbers and the operating system's error numbers. String arguments are not kept:
+// only the codes are read back later.
 std::vector<std::intptr_t> CopiarCodigos(const ISC_STATUS* vetor)
 {
     std::vector<std::intptr_t> codigos;
@@ -19,7 +20,7 @@ std::vector<std::intptr_t> CopiarCodigos(const ISC_STATUS* vetor)
             p += 2;
             continue;
         }
-        if (tipo == isc_arg_gds || tipo == isc_arg_number) {
+        if (tipo == isc_arg_gds || tipo == isc_arg_number || tipo == isc_arg_unix) {
             codigos.push_back(tipo);
             codigos.push_back(*p);
         }
@@ -207,6 +208,14 @@ bool EBancoDados::TemCodigo(std::intptr_t codigo) const noexcept
         if (FVetorStatus[i] == isc_arg_gds && FVetorStatus[i + 1] == codigo)
             return true;
     return false;
+}
+
+int EBancoDados::ErroSistema() const noexcept
+{
+    for (std::size_t i = 0; i + 1 < FVetorStatus.size(); i += 2)
+        if (FVetorStatus[i] == isc_arg_unix)
+            return static_cast<int>(FVetorStatus[i + 1]);
+    return 0;
 }
 
 bool EBancoDados::PerdaDeConexao() const noexcept

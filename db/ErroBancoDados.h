@@ -25,6 +25,9 @@ public:
     std::intptr_t CodigoMotor() const noexcept;
     // Whether any message of the status carries this engine error code.
     bool TemCodigo(std::intptr_t codigo) const noexcept;
+    // The operating system's error number the server met on a file (ENOSPC for a full disk),
+    // 0 when it gave none.
+    int ErroSistema() const noexcept;
     // Whether the server or the network dropped the attachment the failure came from.
     bool PerdaDeConexao() const noexcept;
     // Where in a block or trigger the server failed, one place a line as it gives them

@@ -35,3 +35,14 @@ std::string RecusaAcesso(const std::string& caminho, const std::string& papel,
     return "O usuário " + NomeUsuario() + " não tem permissão de " + falta +
            " no arquivo do banco de dados de " + papel + ": " + caminho;
 }
+
+std::string RecusaCaminhoLongo(const std::string& caminho, const std::string& papel)
+{
+    if (caminho.size() <= LimiteCaminhoServidor)
+        return {};
+    return "Caminho longo demais: o caminho do banco de dados de " + papel + " tem " +
+           std::to_string(caminho.size()) + " bytes, e o servidor Firebird aceita no máximo " +
+           std::to_string(LimiteCaminhoServidor) + ": " + caminho +
+           "\r\nMova o arquivo para uma pasta de caminho mais curto (ou encurte os nomes das "
+           "pastas ou do arquivo); nada foi alterado.";
+}

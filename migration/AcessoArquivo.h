@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // What the user who runs the tool may do to a database file, as the file system sees that
@@ -18,3 +19,11 @@ enum class TAcessoArquivo {
 // server's to report, as for any path).
 std::string RecusaAcesso(const std::string& caminho, const std::string& papel,
                          TAcessoArquivo acesso);
+
+// The longest database path the server takes, in bytes: it names each database in its
+// monitoring tables, which the run reads, in a column of that size.
+constexpr std::size_t LimiteCaminhoServidor = 255;
+
+// The sentence that refuses a path longer than the server takes (its length, the limit and
+// what to do), naming the database's role; empty for a path the server takes.
+std::string RecusaCaminhoLongo(const std::string& caminho, const std::string& papel);

@@ -31,18 +31,44 @@ std::string TAcompanhamentoMigracao::FormatarLinha(std::time_t instante, const s
 void TAcompanhamentoMigracao::AdicionarLog(const std::string& Texto)
 {
     DefinirAtividade(Texto);
-    const std::string linha = FormatarLinha(std::time(nullptr), Texto);
-    FRelatorio.AcrescentarLinhaLog(linha);
+    Registrar(FormatarLinha(std::time(nullptr), Texto));
+}
+
+// A refused command's lines stay out of the displays' log, which keeps the last run's.
+void TAcompanhamentoMigracao::Registrar(const std::string& linha)
+{
+    if (FRecusado)
+        FRelatorio.AcrescentarLinhaRecusa(linha);
+    else
+        FRelatorio.AcrescentarLinhaLog(linha);
     FArquivoLog.Escrever(linha);
 }
 
 void TAcompanhamentoMigracao::LimparLog()
 {
     FRelatorio.LimparLog();
+    IniciarArquivoLog();
+}
+
+void TAcompanhamentoMigracao::IniciarArquivoLog()
+{
     if (FComandoAnunciado && !FLogIniciado) {
         FLogIniciado = true;
         FArquivoLog.Iniciar(FComando, FOrigem, FDestino);
     }
+}
+
+void TAcompanhamentoMigracao::Recusar(const std::string& mensagem)
+{
+    RegistrarRecusa(mensagem);
+    FRelatorio.Abandonar(mensagem, true);
+}
+
+void TAcompanhamentoMigracao::RegistrarRecusa(const std::string& mensagem)
+{
+    FRecusado = true;
+    IniciarArquivoLog();
+    Registrar(FormatarLinha(std::time(nullptr), mensagem));
 }
 
 void TAcompanhamentoMigracao::AnunciarComando(TArquivoLog::TComando comando,
@@ -51,6 +77,7 @@ void TAcompanhamentoMigracao::AnunciarComando(TArquivoLog::TComando comando,
 {
     FComandoAnunciado = true;
     FLogIniciado = false;
+    FRecusado = false;
     FComando = comando;
     FOrigem = origem;
     FDestino = destino;
@@ -58,17 +85,17 @@ void TAcompanhamentoMigracao::AnunciarComando(TArquivoLog::TComando comando,
 
 void TAcompanhamentoMigracao::EncerrarComando()
 {
-    // A command that ended before its log started (a validation message, a refusal) keeps
-    // no file.
+    // A command that ended before its log started keeps no file.
     const bool iniciado = FLogIniciado;
     FComandoAnunciado = FLogIniciado = false;
-    if (!iniciado)
-        return;
-    if (FArquivoLog.Falha().empty())
-        AdicionarLog("Log gravado em " + FArquivoLog.Caminho() + ".");
-    else
-        AdicionarLog("O log não pôde ser gravado: " + FArquivoLog.Falha() + ".");
-    FArquivoLog.Encerrar();
+    if (iniciado) {
+        if (FArquivoLog.Falha().empty())
+            AdicionarLog("Log gravado em " + FArquivoLog.Caminho() + ".");
+        else
+            AdicionarLog("O log não pôde ser gravado: " + FArquivoLog.Falha() + ".");
+        FArquivoLog.Encerrar();
+    }
+    FRecusado = false;
 }
 
 void TAcompanhamentoMigracao::AdicionarResultado(const std::string& Texto, bool falha)

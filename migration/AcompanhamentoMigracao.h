@@ -40,6 +40,13 @@ public:
     // The end of the announced command: when its log started, its last line says where the
     // log was kept (or why it could not be); the file is closed.
     void EncerrarComando();
+    // The announced command refused before its run began, nothing changed: the message is
+    // its log (one entry; each reason on a line of its own), kept like any run's and given to
+    // the report as a refusal's lines, and then shown as the command's abandonment.
+    void Recusar(const std::string& mensagem);
+    // The same log for a refusal that the caller shows itself (a database that cannot be
+    // reached, passed on as a failure).
+    void RegistrarRecusa(const std::string& mensagem);
 
     // A maximum below the current position pulls the position down to it; a position is
     // kept between 0 and the maximum.
@@ -95,10 +102,14 @@ private:
 
     using TRelogio = std::chrono::steady_clock;
 
+    void IniciarArquivoLog();
+    void Registrar(const std::string& linha);
+
     IRelatorioMigracao& FRelatorio;
     TArquivoLog FArquivoLog;
     bool FComandoAnunciado = false;
     bool FLogIniciado = false;
+    bool FRecusado = false;
     TArquivoLog::TComando FComando = TArquivoLog::TComando::Importacao;
     std::string FOrigem;
     std::string FDestino;

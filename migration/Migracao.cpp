@@ -55,15 +55,16 @@ TMigracao::~TMigracao() = default;
 
 namespace {
 
-// A command's log, from the displays' reset to its last line: the line that says where the
-// log was kept ends it, whichever way the command ends.
+// A command's log, from its first line (a refusal's, or the displays' reset) to its last:
+// the line that says where the log was kept ends it, whichever way the command ends.
 class TLogComando {
 public:
     TLogComando(TAcompanhamentoMigracao& acompanhamento, TArquivoLog::TComando comando,
-                const TConexao& origem, const TConexao& destino)
+                const std::string& origem, const std::string& destino)
         : FAcompanhamento(acompanhamento)
     {
-        FAcompanhamento.AnunciarComando(comando, origem.Banco(), destino.Banco());
+        FAcompanhamento.AnunciarComando(comando, CaminhoAbsoluto(origem),
+                                        CaminhoAbsoluto(destino));
     }
     ~TLogComando() { FAcompanhamento.EncerrarComando(); }
     TLogComando(const TLogComando&) = delete;
@@ -76,8 +77,8 @@ private:
 } // namespace
 
 // The Start command. Validation, the version check and the look at both databases before
-// anything changes end it quietly through the report's abandonment; from the reset of the
-// displays on, one trap catches every failure, turns the log red and writes the error line.
+// anything changes end it as a refusal: its reasons are its whole log, kept as any run's, and
+// the report's abandonment shows them. From the reset of the displays on, one trap catches every failure, turns the log red and writes the error line.
 // Nothing is undone: every statement has committed itself.
 TResultadoMigracao TMigracao::Iniciar(const std::string& arquivoOrigem,
                                       const std::string& arquivoDestino)
@@ -87,16 +88,21 @@ TResultadoMigracao TMigracao::Iniciar(const std::string& arquivoOrigem,
         return TResultadoMigracao::Ocupada;
     FUltimaProva = {};
     FPassosTabelas.Resumo().Limpar();
+    const TLogComando log(FAcompanhamento, TArquivoLog::TComando::Importacao, arquivoOrigem,
+                          arquivoDestino);
     // The run fills the source's NULL yes/no values and refills the destination.
     if (!Abrir(arquivoOrigem, arquivoDestino, TAcessoArquivo::LeituraEscrita))
         return TResultadoMigracao::Abandonada;
-    const TLogComando log(FAcompanhamento, TArquivoLog::TComando::Importacao, ConexaoOrigem,
-                          ConexaoDestino);
     FAcompanhamento.IniciarCronometro();
-    const TResultadoVerificacaoPrevia previa = FVerificacaoPrevia.Verificar();
+    TResultadoVerificacaoPrevia previa;
+    try {
+        previa = FVerificacaoPrevia.Verificar();
+    } catch (EBancoDados& erro) {
+        RegistrarSemAcesso(erro);
+        throw;
+    }
     if (!previa.Impedimentos.empty()) {
-        FAcompanhamento.Relatorio().Abandonar(TVerificacaoPrevia::Mensagem(previa.Impedimentos),
-                                              true);
+        FAcompanhamento.Recusar(TVerificacaoPrevia::Mensagem(previa.Impedimentos));
         return TResultadoMigracao::Abandonada;
     }
 
@@ -121,7 +127,7 @@ TResultadoMigracao TMigracao::Iniciar(const std::string& arquivoOrigem,
             else
                 erros.push_back(problema.Linha());
         if (!erros.empty()) {
-            FAcompanhamento.Relatorio().Abandonar(TVerificacaoPrevia::Mensagem(erros), true);
+            FAcompanhamento.Recusar(TVerificacaoPrevia::Mensagem(erros));
             return TResultadoMigracao::Recusada;
         }
     }
@@ -164,10 +170,10 @@ TResultadoVerificacao TMigracao::Verificar(const std::string& arquivoOrigem,
     TMarcaExecucao marca(FEmExecucao);
     if (!marca.Adquirida())
         return TResultadoVerificacao::Ocupada;
+    const TLogComando log(FAcompanhamento, TArquivoLog::TComando::Verificacao, arquivoOrigem,
+                          arquivoDestino);
     if (!Abrir(arquivoOrigem, arquivoDestino, TAcessoArquivo::Leitura))
         return TResultadoVerificacao::Abandonada;
-    const TLogComando log(FAcompanhamento, TArquivoLog::TComando::Verificacao, ConexaoOrigem,
-                          ConexaoDestino);
 
     FAcompanhamento.IniciarCronometro();
     FAcompanhamento.LimparLog();
@@ -198,10 +204,10 @@ TResultadoComparacao TMigracao::Comparar(const std::string& arquivoOrigem,
     if (!marca.Adquirida())
         return TResultadoComparacao::Ocupada;
     FUltimaProva = {};
+    const TLogComando log(FAcompanhamento, TArquivoLog::TComando::Comparacao, arquivoOrigem,
+                          arquivoDestino);
     if (!Abrir(arquivoOrigem, arquivoDestino, TAcessoArquivo::Leitura))
         return TResultadoComparacao::Abandonada;
-    const TLogComando log(FAcompanhamento, TArquivoLog::TComando::Comparacao, ConexaoOrigem,
-                          ConexaoDestino);
 
     FAcompanhamento.LimparLog();
     FAcompanhamento.DefinirPosicao(TBarra::Total, 0);
@@ -290,8 +296,11 @@ std::string TMigracao::LinhaInterrupcao(TEtapaParada etapa, TMotivoParada motivo
 void TMigracao::RegistrarErro(const std::exception& erro, TMomentoFalha momento)
 {
     std::string explicacao;
-    if (const auto* banco = dynamic_cast<const EBancoDados*>(&erro))
-        explicacao = TExplicacaoFalha::Explicar(*banco, momento, FInterface);
+    if (const auto* banco = dynamic_cast<const EBancoDados*>(&erro)) {
+        explicacao = TExplicacaoFalha::Explicar(*banco, momento, FInterface,
+                                                {ConexaoOrigem.Banco(), ConexaoDestino.Banco()});
+        FSemAcesso = momento != TMomentoFalha::Importacao && TExplicacaoFalha::SemAcesso(*banco);
+    }
     FAcompanhamento.MarcarFalha();
     FAcompanhamento.AdicionarResultado(std::string("Ocorreu um erro: \r\n") +
                                            (explicacao.empty() ? "" : explicacao + "\r\n") +
@@ -307,6 +316,7 @@ bool TMigracao::Abrir(const std::string& arquivoOrigem, const std::string& arqui
                       TAcessoArquivo acesso)
 {
     FCancelamento.Limpar();
+    FSemAcesso = false;
     FAcompanhamento.ZerarCronometro();
     const std::string origem = CaminhoAbsoluto(arquivoOrigem);
     const std::string destino = CaminhoAbsoluto(arquivoDestino);
@@ -317,39 +327,49 @@ bool TMigracao::Abrir(const std::string& arquivoOrigem, const std::string& arqui
     try {
         return FVerificacoes.ValidarVersao();
     } catch (EBancoDados& erro) {
-        const std::string explicacao =
-            TExplicacaoFalha::Explicar(erro, TMomentoFalha::AntesDeAlterar, FInterface);
-        if (!explicacao.empty())
-            erro.DefinirOrientacao(explicacao);
+        RegistrarSemAcesso(erro);
         throw;
     }
 }
 
+// A database the command could not read before its run began: the failure, explained, is the
+// command's log, and then goes to the caller as a database that could not be reached.
+void TMigracao::RegistrarSemAcesso(EBancoDados& erro)
+{
+    const std::string explicacao =
+        TExplicacaoFalha::Explicar(erro, TMomentoFalha::AntesDeAlterar, FInterface,
+                                   {ConexaoOrigem.Banco(), ConexaoDestino.Banco()});
+    if (!explicacao.empty() && !erro.TemOrientacao())
+        erro.DefinirOrientacao(explicacao);
+    FAcompanhamento.RegistrarRecusa(erro.what());
+}
+
 // The texts are compared first, then the files they name: two texts for one file would make
-// the run empty the very database it copies from. Then the user's rights on each file: the
-// server, which opens them, would not ask.
+// the run empty the very database it copies from. Then each path's length and the user's
+// rights on each file: the server, which opens them, would not ask.
 bool TMigracao::ValidarArquivos(const std::string& arquivoOrigem,
                                 const std::string& arquivoDestino, TAcessoArquivo acesso)
 {
-    IRelatorioMigracao& relatorio = FAcompanhamento.Relatorio();
     if (arquivoOrigem.empty()) {
-        relatorio.Abandonar("Banco de dados de ORIGEM não foi informado.", true);
+        FAcompanhamento.Recusar("Banco de dados de ORIGEM não foi informado.");
         return false;
     }
     if (arquivoDestino.empty()) {
-        relatorio.Abandonar("Banco de dados de DESTINO não foi informado.", true);
+        FAcompanhamento.Recusar("Banco de dados de DESTINO não foi informado.");
         return false;
     }
     if (arquivoOrigem == arquivoDestino || MesmoArquivo(arquivoOrigem, arquivoDestino)) {
-        relatorio.Abandonar("Banco de dados de ORIGEM e DESTINO não podem ser iguais.", true);
+        FAcompanhamento.Recusar("Banco de dados de ORIGEM e DESTINO não podem ser iguais.");
         return false;
     }
     for (const auto& [arquivo, papel] :
          {std::pair{&arquivoOrigem, "ORIGEM"}, std::pair{&arquivoDestino, "DESTINO"}})
-        if (const std::string recusa = RecusaAcesso(*arquivo, papel, acesso); !recusa.empty()) {
-            relatorio.Abandonar(recusa, true);
-            return false;
-        }
+        for (const std::string& recusa :
+             {RecusaCaminhoLongo(*arquivo, papel), RecusaAcesso(*arquivo, papel, acesso)})
+            if (!recusa.empty()) {
+                FAcompanhamento.Recusar(recusa);
+                return false;
+            }
     return true;
 }
 

@@ -19,6 +19,8 @@
 #include "VerificacoesIniciais.h"
 
 #include <atomic>
+
+class EBancoDados;
 #include <exception>
 #include <string>
 #include <vector>
@@ -82,8 +84,8 @@ public:
 
     // The Start command on two database files; a relative path names a file under the calling
     // process's working folder, never under the server's. A database that cannot be reached while the
-    // versions are compared throws EBancoDados (nothing is logged then); every failure of the
-    // steps is caught, logged in red and reported as Falhou.
+    // versions are compared throws EBancoDados, once its text is the refused command's log;
+    // every failure of the steps is caught, logged in red and reported as Falhou.
     //
     // Before anything changes, the run checks the pair as Verificar does: errors make it a
     // refusal listing them all (Recusada); warnings go to the log and the run goes on. A
@@ -107,6 +109,11 @@ public:
     // keys and triggers compared; nothing is changed in either database.
     TResultadoComparacao Comparar(const std::string& arquivoOrigem,
                                   const std::string& arquivoDestino);
+
+    // Whether the last command failed, before it changed anything, because the server would
+    // not let the tool in (see TExplicacaoFalha::SemAcesso) after the versions were compared: a
+    // database that could not be reached, as when it fails before.
+    bool FalhouSemAcesso() const noexcept { return FSemAcesso; }
 
     // What the last run's or comparison's proof found (empty before the first, and for a run
     // that did not reach it).
@@ -153,6 +160,7 @@ private:
     bool Abrir(const std::string& arquivoOrigem, const std::string& arquivoDestino,
                TAcessoArquivo acesso);
     void RegistrarErro(const std::exception& erro, TMomentoFalha momento);
+    void RegistrarSemAcesso(EBancoDados& erro);
     bool ValidarArquivos(const std::string& arquivoOrigem, const std::string& arquivoDestino,
                          TAcessoArquivo acesso);
     void ExecutarPassos();
@@ -168,6 +176,7 @@ private:
     TEtapaParada FEtapa = TEtapaParada::Importacao;
     std::atomic<bool> FEmExecucao{false};
     bool FDispensarVerificacao = false;
+    bool FSemAcesso = false;
     TInterfaceComando FInterface = TInterfaceComando::Janela;
     TConexao ConexaoOrigem;
     TConexao ConexaoDestino;

@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QUuid>
 
 #include <algorithm>
 #include <set>
@@ -196,6 +197,19 @@ void AcrescentarChave(TLeituraChavesPendentes& leitura, std::set<std::string>& a
         leitura.Chaves.push_back(std::move(chave));
 }
 
+// The mark a file carries; none for a file that does not exist, cannot be read or was written
+// before files were marked.
+std::optional<std::string> MarcaArquivo(const std::string& caminho)
+{
+    QFile arquivo(Texto(caminho));
+    if (!arquivo.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QJsonValue marca = QJsonDocument::fromJson(arquivo.readAll()).object().value("marca");
+    if (!marca.isString())
+        return std::nullopt;
+    return marca.toString().toStdString();
+}
+
 } // namespace
 
 TRegistroChavesPendentes::TRegistroChavesPendentes(TConexao& destino)
@@ -219,13 +233,39 @@ std::string TRegistroChavesPendentes::ArquivoDe(const std::string& arquivoDestin
     return Pasta() + "/" + resumo.toStdString() + ".json";
 }
 
-bool TRegistroChavesPendentes::TabelaExiste()
+std::optional<std::string> TRegistroChavesPendentes::MarcaTabela()
 {
-    TConsulta consulta(&FDestino, std::string("select count(*) from RDB$RELATIONS where "
+    TConsulta consulta(&FDestino, std::string("select cast(substring(RDB$DESCRIPTION from 1 for "
+                                              "60) as varchar(60)) from RDB$RELATIONS where "
                                               "RDB$RELATION_NAME = ") +
                                       LiteralSql(Tabela));
     consulta.Abrir();
-    return consulta.Campo(0).ComoInteiro() > 0;
+    if (consulta.Eof())
+        return std::nullopt;
+    return consulta.Campo(0).ComoTexto();
+}
+
+// A damaged file tells no mark: it is this database's as far as can be told, and its damage
+// is told as such.
+bool TRegistroChavesPendentes::ArquivoDesteBanco(const std::optional<std::string>& marca) const
+{
+    const std::optional<std::string> doArquivo = MarcaArquivo(FArquivo);
+    return !doArquivo || (marca && *marca == *doArquivo);
+}
+
+void TRegistroChavesPendentes::PorDeLadoArquivoDeOutroBanco(
+    const std::optional<std::string>& marca) const
+{
+    if (ArquivoDesteBanco(marca))
+        return;
+    const QString destino = Texto(FArquivo + ".outro-banco");
+    QFile::remove(destino);
+    QFile arquivo(Texto(FArquivo));
+    if (!arquivo.rename(destino))
+        throw std::runtime_error("O registro das chaves estrangeiras pendentes de outro banco de "
+                                 "dados (" +
+                                 FArquivo + ") não pôde ser posto de lado: " +
+                                 arquivo.errorString().toStdString());
 }
 
 TLeituraChavesPendentes TRegistroChavesPendentes::LerArquivo(const std::string& caminho)
@@ -300,7 +340,8 @@ TLeituraChavesPendentes TRegistroChavesPendentes::Ler()
     TLeituraChavesPendentes leitura;
     std::set<std::string> achadas;
     std::set<std::string> achados;
-    if (TabelaExiste()) {
+    const std::optional<std::string> marca = MarcaTabela();
+    if (marca) {
         TConsulta consulta(&FDestino, std::string("select TABELA, NOME, DEFINICAO, SQL from ") +
                                           Tabela + " order by TABELA, NOME");
         try {
@@ -358,7 +399,8 @@ TLeituraChavesPendentes TRegistroChavesPendentes::Ler()
             }
         }
     }
-    TLeituraChavesPendentes arquivo = LerArquivo(FArquivo);
+    TLeituraChavesPendentes arquivo =
+        ArquivoDesteBanco(marca) ? LerArquivo(FArquivo) : TLeituraChavesPendentes{};
     for (TChaveEstrangeira& chave : arquivo.Chaves)
         AcrescentarChave(leitura, achadas, std::move(chave));
     for (TIndicePendente& indice : arquivo.Indices)
@@ -399,15 +441,19 @@ void TRegistroChavesPendentes::Gravar(const std::vector<TChaveEstrangeira>& chav
                                       const std::vector<TIndicePendente>& indices,
                                       bool escritaForcada, const std::vector<std::string>& gatilhos)
 {
-    const bool existe = TabelaExiste();
+    std::optional<std::string> marca = MarcaTabela();
     if (chaves.empty() && indices.empty() && !escritaForcada && gatilhos.empty()) {
-        GravarArquivo(chaves, indices, escritaForcada, gatilhos);
-        if (existe)
+        GravarArquivo(chaves, indices, escritaForcada, gatilhos, marca);
+        if (marca)
             ExcluirTabela();
         return;
     }
-    if (!existe)
+    if (!marca)
         FDestino.Executar(SQLCriarTabela());
+    if (!marca || marca->empty()) {
+        marca = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+        FDestino.Executar(std::string("comment on table ") + Tabela + " is " + LiteralSql(*marca));
+    }
     FDestino.IniciarTransacao();
     try {
         FDestino.Executar(std::string("delete from ") + Tabela);
@@ -441,7 +487,7 @@ void TRegistroChavesPendentes::Gravar(const std::vector<TChaveEstrangeira>& chav
         FDestino.Rollback();
         throw;
     }
-    GravarArquivo(chaves, indices, escritaForcada, gatilhos);
+    GravarArquivo(chaves, indices, escritaForcada, gatilhos, marca);
 }
 
 // With nobody else attached (the run refuses a destination in use) only the server's garbage
@@ -490,8 +536,10 @@ void TRegistroChavesPendentes::GuardarArquivoDanificado()
 void TRegistroChavesPendentes::GravarArquivo(const std::vector<TChaveEstrangeira>& chaves,
                                              const std::vector<TIndicePendente>& indices,
                                              bool escritaForcada,
-                                             const std::vector<std::string>& gatilhos) const
+                                             const std::vector<std::string>& gatilhos,
+                                             const std::optional<std::string>& marca) const
 {
+    PorDeLadoArquivoDeOutroBanco(marca);
     const auto falha = [this](const QString& motivo) {
         return std::runtime_error("O registro das chaves estrangeiras pendentes (" + FArquivo +
                                   ") não pôde ser gravado: " + motivo.toStdString());
@@ -511,6 +559,8 @@ void TRegistroChavesPendentes::GravarArquivo(const std::vector<TChaveEstrangeira
     for (const TIndicePendente& indice : indices)
         listaIndices.append(ParaJson(indice));
     QJsonObject documento{{"banco", Texto(FBanco)}, {"chaves", lista}, {"indices", listaIndices}};
+    if (marca)
+        documento["marca"] = Texto(*marca);
     if (escritaForcada)
         documento["escritaForcada"] = true;
     if (!gatilhos.empty())

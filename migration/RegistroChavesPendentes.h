@@ -4,6 +4,7 @@
 #include "IndicePendente.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,14 @@ struct TLeituraChavesPendentes {
 // next to the keys, until they are active again; a record written before indexes were kept
 // simply has none. So is the destination's forced writes, while a run holds them off, and so
 // are the triggers a run switches off, until it switches them on again.
+//
+// A path may later name another database (the destination moved away, another file put in its
+// place), so the file carries the mark of the database it belongs to: a random text written as
+// the table's description when the table is created, which copies, moves and backups of the
+// database keep and no other database has. A file whose mark is not the one of the database
+// now at its path is not that database's: it is left out of the reading, and put aside (with
+// the ending ".outro-banco") before a run writes its own. A file written before files were
+// marked carries none, and is taken as before.
 class TRegistroChavesPendentes {
 public:
     // The tool's own table in the destination: none of the run's tables. The table list, the
@@ -60,7 +69,7 @@ public:
     // Both copies, merged by each key's identity. A damaged copy or row is told in Danos and
     // adds no key; a database failure throws.
     TLeituraChavesPendentes Ler();
-    // Only the file: for whoever cannot reach the destination.
+    // Only the file, whichever database it belongs to: for whoever cannot reach the destination.
     static TLeituraChavesPendentes LerArquivo(const std::string& arquivo);
 
     // Replaces both copies with these keys, indexes, forced writes and triggers: the table's
@@ -83,11 +92,17 @@ public:
     void GuardarArquivoDanificado();
 
 private:
-    bool TabelaExiste();
+    // The table's mark; none when the table does not exist (an empty text for a table that
+    // has no mark yet).
+    std::optional<std::string> MarcaTabela();
+    // Whether the file at the path belongs to this database (or to none told: an unmarked file).
+    bool ArquivoDesteBanco(const std::optional<std::string>& marca) const;
+    void PorDeLadoArquivoDeOutroBanco(const std::optional<std::string>& marca) const;
     void ExcluirTabela();
     void GravarArquivo(const std::vector<TChaveEstrangeira>& chaves,
                        const std::vector<TIndicePendente>& indices, bool escritaForcada,
-                       const std::vector<std::string>& gatilhos) const;
+                       const std::vector<std::string>& gatilhos,
+                       const std::optional<std::string>& marca) const;
 
     TConexao& FDestino;
     std::string FBanco;

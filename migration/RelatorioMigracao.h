@@ -24,6 +24,10 @@ public:
     // Appends one finished log line (time stamp, " - ", text); a CR LF inside it starts a
     // further display line of the same entry.
     virtual void AcrescentarLinhaLog(const std::string& linha) = 0;
+    // One line of a refused command's log (time stamp, " - ", text, CR LF between its
+    // reasons), which the command also shows through Abandonar: for a display that keeps such
+    // lines apart from the run's log. None by default.
+    virtual void AcrescentarLinhaRecusa(const std::string& /*linha*/) {}
     // Turns the whole log red (a failed run).
     virtual void MarcarFalha() = 0;
 

@@ -6,6 +6,8 @@
 #include "NomeSql.h"
 #include "PassosChavesEstrangeiras.h"
 
+#include <utility>
+
 namespace {
 
 // Everyone else attached to the database, but the server's own workers.
@@ -80,9 +82,35 @@ const char* const TVerificacaoPrevia::ComoDescartarPendentes =
     "terminou. Depois de conferi-las, importe com a opção --descartar-chaves-pendentes da linha "
     "de comando para descartar o que está acima; as demais chaves pendentes são recriadas.";
 
+namespace {
+
+// A database in read-only mode takes no write, which the server tells only at the first one,
+// part way: the source's NULL yes/no values, the destination's emptying.
+bool SomenteLeitura(TConexao& conexao)
+{
+    TConsulta consulta(&conexao, "select MON$READ_ONLY from MON$DATABASE");
+    consulta.Abrir();
+    return consulta.Campo(0).ComoInteiro() != 0;
+}
+
+} // namespace
+
 TResultadoVerificacaoPrevia TVerificacaoPrevia::Verificar()
 {
     TResultadoVerificacaoPrevia resultado;
+    for (const auto& [conexao, texto] :
+         {std::pair{&FContexto.ConexaoOrigem,
+                    "O banco de dados de ORIGEM está em modo somente leitura (read-only), e a "
+                    "importação grava nele: os campos do tipo boleano que estão nulos passam a "
+                    "'N'."},
+          std::pair{&FContexto.ConexaoDestino,
+                    "O banco de dados de DESTINO está em modo somente leitura (read-only), e a "
+                    "importação o esvazia e preenche."}})
+        if (SomenteLeitura(*conexao))
+            resultado.Impedimentos.push_back(std::string(texto) +
+                                             " Tire-o desse modo (gfix -mode read_write e o "
+                                             "arquivo " +
+                                             conexao->Banco() + ") para importar.");
     const TCatalogoRelacoes origem = LerCatalogoRelacoes(FContexto.ConexaoOrigem);
     const TCatalogoRelacoes destino = LerCatalogoRelacoes(FContexto.ConexaoDestino);
     for (const TImpedimentoTabela& impedimento : VerificarTabelas(origem, destino, FExcecoes))

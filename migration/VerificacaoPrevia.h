@@ -36,8 +36,9 @@ struct TImpedimentoTabela {
 // way or harm the destination: a table or column to be filled that the source lacks, a column
 // of a type the copy cannot carry, and anyone else attached to the destination (the run
 // switches its triggers off and drops its foreign keys, which nobody may see or write
-// through), and a record of foreign keys an earlier run left pending that is damaged or names
-// keys the destination can no longer have. Everything found is listed at once. Others
+// through), a record of foreign keys an earlier run left pending that is damaged or names
+// keys the destination can no longer have, and either database in read-only mode (the run
+// writes both). Everything found is listed at once. Others
 // attached to the source only earn a warning: the copy of a database in use may not be
 // consistent; so do the source's tables with rows that the destination lacks, which no run
 // copies.

@@ -124,10 +124,9 @@ bool TVerificacoesIniciais::ValidarVersao()
     const std::string destino = LerVersaoDe(FContexto.ConexaoDestino, "DESTINO");
     if (origem == destino)
         return true;
-    FContexto.Acompanhamento.Relatorio().Abandonar(
+    FContexto.Acompanhamento.Recusar(
         "Versão do banco de dados de ORIGEM (" + origem + ") e DESTINO (" + destino +
-            ") devem ser iguais.",
-        true);
+            ") devem ser iguais.");
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "BancoTeste.h"
 #include "ErroBancoDados.h"
 #include "InspecaoBanco.h"
+#include "ListaTextos.h"
 #include "Migracao.h"
 #include "ParMigracao.h"
 #include "RegistroChavesPendentes.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -154,11 +156,38 @@ std::vector<std::string> LinhasDoLog(const std::string& saida)
     return linhas;
 }
 
+// A refused command's log on the standard output: its one entry without the time stamp, each
+// reason on its line, then the line that says where the log was kept.
+std::string TextoDoLog(const std::string& saida)
+{
+    const std::vector<std::string> linhas = LinhasDoLog(saida);
+    std::string texto;
+    for (const std::string& linha : linhas)
+        texto += (texto.empty() ? "" : "\n") + linha;
+    const std::regex hora("^[0-9]{2}:[0-9]{2}:[0-9]{2} - ");
+    if (!std::regex_search(texto, hora)) {
+        ADD_FAILURE() << "o log não começa pela hora:\n" << saida;
+        return texto;
+    }
+    return texto.substr(11) + "\n";
+}
+
+// The kept file a command's last log line names.
+std::string ArquivoDoLog(const std::string& saida)
+{
+    const std::vector<std::string> linhas = Linhas(saida);
+    const std::string marca = " - Log gravado em ";
+    if (linhas.empty() || linhas.back().find(marca) == std::string::npos)
+        return {};
+    const std::string& ultima = linhas.back();
+    const std::size_t inicio = ultima.find(marca) + marca.size();
+    return ultima.substr(inicio, ultima.size() - inicio - 1);
+}
+
 struct TCasoArgumentos {
     std::string Nome;
     std::vector<std::string> Argumentos;
     int Codigo;
-    std::string Saida;
     std::string Erros;
 };
 
@@ -173,47 +202,49 @@ class ArgumentosTest : public ::testing::TestWithParam<TCasoArgumentos> {};
 const std::string Uso =
     "Uso: vorel-newdatabase-cli ORIGEM DESTINO\nUse --help para mais informações.\n";
 
+// Wrong arguments give no command; a command refused for the databases it names is logged.
 TEST_P(ArgumentosTest, RespondeSemTocarEmBancoAlgum)
 {
     const TExecucao execucao = Executar(GetParam().Argumentos);
     EXPECT_EQ(execucao.Codigo, GetParam().Codigo);
-    EXPECT_EQ(execucao.Saida, GetParam().Saida);
     EXPECT_EQ(execucao.Erros, GetParam().Erros);
+    if (GetParam().Erros == Uso)
+        EXPECT_EQ(execucao.Saida, "");
+    else
+        EXPECT_EQ(TextoDoLog(execucao.Saida), GetParam().Erros);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     LinhaComando, ArgumentosTest,
     ::testing::Values(
-        TCasoArgumentos{"Nenhum", {}, 2, "", Uso},
-        TCasoArgumentos{"Um", {"/x/origem.fdb"}, 2, "", Uso},
-        TCasoArgumentos{"Tres", {"/x/a.fdb", "/x/b.fdb", "/x/c.fdb"}, 2, "", Uso},
-        TCasoArgumentos{"OrigemVazia", {"", "/x/destino.fdb"}, 2, "",
+        TCasoArgumentos{"Nenhum", {}, 2, Uso},
+        TCasoArgumentos{"Um", {"/x/origem.fdb"}, 2, Uso},
+        TCasoArgumentos{"Tres", {"/x/a.fdb", "/x/b.fdb", "/x/c.fdb"}, 2, Uso},
+        TCasoArgumentos{"OrigemVazia", {"", "/x/destino.fdb"}, 2,
                         "Banco de dados de ORIGEM não foi informado.\n"},
-        TCasoArgumentos{"DestinoVazio", {"/x/origem.fdb", ""}, 2, "",
+        TCasoArgumentos{"DestinoVazio", {"/x/origem.fdb", ""}, 2,
                         "Banco de dados de DESTINO não foi informado.\n"},
-        TCasoArgumentos{"MesmoArquivo", {"/x/a.fdb", "/x/./a.fdb"}, 2, "",
+        TCasoArgumentos{"MesmoArquivo", {"/x/a.fdb", "/x/./a.fdb"}, 2,
                         "Banco de dados de ORIGEM e DESTINO não podem ser iguais.\n"},
-        TCasoArgumentos{"VerificarSemBancos", {"--verificar"}, 2, "", Uso},
+        TCasoArgumentos{"VerificarSemBancos", {"--verificar"}, 2, Uso},
         TCasoArgumentos{"VerificarTresBancos", {"--verificar", "/x/a.fdb", "/x/b.fdb", "/x/c.fdb"},
-                        2, "", Uso},
+                        2, Uso},
         TCasoArgumentos{"VerificarSemVerificacao",
-                        {"--verificar", "--sem-verificacao", "/x/a.fdb", "/x/b.fdb"}, 2, "", Uso},
-        TCasoArgumentos{"OpcaoDesconhecida", {"--conferir", "/x/a.fdb", "/x/b.fdb"}, 2, "", Uso},
-        TCasoArgumentos{"AjudaComBancos", {"--help", "/x/a.fdb", "/x/b.fdb"}, 2, "", Uso},
+                        {"--verificar", "--sem-verificacao", "/x/a.fdb", "/x/b.fdb"}, 2, Uso},
+        TCasoArgumentos{"OpcaoDesconhecida", {"--conferir", "/x/a.fdb", "/x/b.fdb"}, 2, Uso},
+        TCasoArgumentos{"AjudaComBancos", {"--help", "/x/a.fdb", "/x/b.fdb"}, 2, Uso},
         TCasoArgumentos{"VerificarEDescartar",
-                        {"--verificar", "--descartar-chaves-pendentes", "/x/a.fdb", "/x/b.fdb"}, 2,
-                        "", Uso},
-        TCasoArgumentos{"VerificarOrigemVazia", {"--verificar", "", "/x/destino.fdb"}, 2, "",
+                        {"--verificar", "--descartar-chaves-pendentes", "/x/a.fdb", "/x/b.fdb"}, 2, Uso},
+        TCasoArgumentos{"VerificarOrigemVazia", {"--verificar", "", "/x/destino.fdb"}, 2,
                         "Banco de dados de ORIGEM não foi informado.\n"},
-        TCasoArgumentos{"VerificarMesmoArquivo", {"/x/a.fdb", "/x/./a.fdb", "--verificar"}, 2, "",
+        TCasoArgumentos{"VerificarMesmoArquivo", {"/x/a.fdb", "/x/./a.fdb", "--verificar"}, 2,
                         "Banco de dados de ORIGEM e DESTINO não podem ser iguais.\n"},
-        TCasoArgumentos{"CompararUmBanco", {"--comparar", "/x/a.fdb"}, 2, "", Uso},
+        TCasoArgumentos{"CompararUmBanco", {"--comparar", "/x/a.fdb"}, 2, Uso},
         TCasoArgumentos{"CompararEManterGravacaoForcada",
-                        {"--comparar", "--manter-gravacao-forcada", "/x/a.fdb", "/x/b.fdb"}, 2,
-                        "", Uso},
+                        {"--comparar", "--manter-gravacao-forcada", "/x/a.fdb", "/x/b.fdb"}, 2, Uso},
         TCasoArgumentos{"CompararEVerificar", {"--comparar", "--verificar", "/x/a.fdb", "/x/b.fdb"},
-                        2, "", Uso},
-        TCasoArgumentos{"CompararMesmoArquivo", {"--comparar", "/x/a.fdb", "/x/./a.fdb"}, 2, "",
+                        2, Uso},
+        TCasoArgumentos{"CompararMesmoArquivo", {"--comparar", "/x/a.fdb", "/x/./a.fdb"}, 2,
                         "Banco de dados de ORIGEM e DESTINO não podem ser iguais.\n"}),
     [](const auto& info) { return info.param.Nome; });
 
@@ -260,8 +291,9 @@ TEST(LinhaComandoTest, PastaComAcentosSemLocalidadeNoAmbiente)
     EXPECT_EQ(execucao.Codigo, 0) << execucao.Saida << execucao.Erros;
 }
 
-// A pair the checks before the run refuse: every reason on the error stream, exit 2, and
-// nothing in the log, since nothing was done.
+// A pair the checks before the run refuse: every reason on the error stream, exit 2, and the
+// same reasons, one a line, as the command's log on the standard output and in its kept file,
+// which names the command and both databases first, like any run's.
 TEST(LinhaComandoTest, RecusaDaConferenciaSaiComCodigo2)
 {
     TParMigracao par;
@@ -271,10 +303,24 @@ TEST(LinhaComandoTest, RecusaDaConferenciaSaiComCodigo2)
 
     const TExecucao execucao = Executar({par.Origem.Caminho(), par.Destino.Caminho()});
     EXPECT_EQ(execucao.Codigo, 2);
-    EXPECT_EQ(execucao.Saida, "");
-    EXPECT_EQ(execucao.Erros, "A importação não pode ser iniciada:\n"
-                              "- A tabela DESTINO_APENAS do DESTINO não existe na ORIGEM.\n"
-                              "- A coluna ICMS.ALIQUOTA_FCP do DESTINO não existe na ORIGEM.\n");
+    const std::string motivos = "A importação não pode ser iniciada:\n"
+                                "- A tabela DESTINO_APENAS do DESTINO não existe na ORIGEM.\n"
+                                "- A coluna ICMS.ALIQUOTA_FCP do DESTINO não existe na ORIGEM.\n";
+    EXPECT_EQ(execucao.Erros, motivos);
+    EXPECT_EQ(TextoDoLog(execucao.Saida), motivos);
+
+    const std::vector<std::string> guardado = Linhas(Ler(ArquivoDoLog(execucao.Saida)));
+    ASSERT_EQ(guardado.size(), 6u) << execucao.Saida;
+    EXPECT_EQ(guardado[0].rfind("Vorel NewDatabase ", 0), 0u) << guardado[0];
+    EXPECT_NE(guardado[0].find(" - importação iniciada em "), std::string::npos) << guardado[0];
+    EXPECT_TRUE(guardado[0].ends_with(" - ORIGEM: " + par.Origem.Caminho() +
+                                      " - DESTINO: " + par.Destino.Caminho()))
+        << guardado[0];
+    // The file holds what the standard output showed, line by line.
+    EXPECT_EQ(std::vector<std::string>(guardado.begin() + 1, guardado.end() - 1),
+              std::vector<std::string>(Linhas(execucao.Saida).begin(),
+                                       Linhas(execucao.Saida).end() - 1));
+    EXPECT_EQ(guardado.back(), Linhas(execucao.Saida).back());
 }
 
 TEST(LinhaComandoTest, VersoesDiferentesEBancoInacessivel)
@@ -290,14 +336,14 @@ TEST(LinhaComandoTest, VersoesDiferentesEBancoInacessivel)
         argumentos.push_back(par.Destino.Caminho());
         const TExecucao versao = Executar(argumentos);
         EXPECT_EQ(versao.Codigo, 2);
-        EXPECT_EQ(versao.Saida, "");
         EXPECT_EQ(versao.Erros,
                   "Versão do banco de dados de ORIGEM (0150) e DESTINO (0151) devem ser iguais.\n");
+        EXPECT_EQ(TextoDoLog(versao.Saida), versao.Erros);
 
         argumentos[opcoes.size()] = "/nao/existe/origem.fdb";
         const TExecucao inacessivel = Executar(argumentos);
         EXPECT_EQ(inacessivel.Codigo, 3);
-        EXPECT_EQ(inacessivel.Saida, "");
+        EXPECT_EQ(TextoDoLog(inacessivel.Saida), inacessivel.Erros);
         // What happened and what to do in plain words, then which database and the server's text.
         EXPECT_EQ(inacessivel.Erros.rfind("Arquivo inacessível: ", 0), 0u) << inacessivel.Erros;
         EXPECT_NE(inacessivel.Erros.find("\nBanco de dados de ORIGEM não pôde ser lido: "
@@ -505,7 +551,7 @@ TEST_P(RegistroChavesPendentesTest, RecusaSemTocarEmNadaEDescartaComAOpcao)
     par.Desconectar();
     const TExecucao recusa = Executar({origem, destino});
     EXPECT_EQ(recusa.Codigo, 2) << recusa.Saida << recusa.Erros;
-    EXPECT_EQ(recusa.Saida, "");
+    EXPECT_EQ(TextoDoLog(recusa.Saida), recusa.Erros);
     EXPECT_EQ(recusa.Erros.rfind("A importação não pode ser iniciada:\n", 0), 0u) << recusa.Erros;
     EXPECT_NE(recusa.Erros.find(GetParam().Trecho(par)), std::string::npos) << recusa.Erros;
     EXPECT_NE(recusa.Erros.find("--descartar-chaves-pendentes"), std::string::npos);
@@ -561,6 +607,28 @@ INSTANTIATE_TEST_SUITE_P(
                                  "FK_PEDIDOS_ITENS_PEDIDO): ";
                       },
                       8},
+        // A file written before files carried their database's mark is that database's all
+        // the same: it still has the key.
+        TCasoRegistro{"LinhaDanificadaArquivoSemMarca",
+                      [](TParMigracao& par) {
+                          par.Destino.ExecutarScript(
+                              std::string("update ") + TRegistroChavesPendentes::Tabela +
+                              " set DEFINICAO = '{\"tabela\": \"PEDIDOS_ITENS\"';");
+                          const std::string arquivo =
+                              TMigracao::ArquivoChavesPendentes(par.Destino.Caminho());
+                          std::string registro = Ler(arquivo);
+                          const std::regex marca("\n *\"marca\": \"[^\"]*\",?");
+                          ASSERT_TRUE(std::regex_search(registro, marca)) << registro;
+                          registro = std::regex_replace(registro, marca, "");
+                          std::ofstream(arquivo, std::ios::binary | std::ios::trunc) << registro;
+                      },
+                      [](TParMigracao&) {
+                          return std::string("A tabela ") + TRegistroChavesPendentes::Tabela +
+                                 " do DESTINO, que registra as chaves estrangeiras pendentes, tem "
+                                 "uma linha danificada (TABELA PEDIDOS_ITENS, NOME "
+                                 "FK_PEDIDOS_ITENS_PEDIDO): ";
+                      },
+                      8},
         // The table went, and its other key with it.
         TCasoRegistro{"TabelaDaChaveExcluida",
                       [](TParMigracao& par) {
@@ -576,6 +644,58 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       6}),
     [](const auto& info) { return info.param.Nome; });
+
+// A run fails with keys pending; the technician moves that destination away and puts another
+// database at its path. The record the user keeps under that path is the moved database's: the
+// other one is neither refused for it nor given its keys, and the record is kept aside for the
+// technician. The moved database still carries its own record, and its next run completes it.
+TEST(LinhaComandoTest, RegistroDeOutroBancoNoMesmoCaminhoNaoValeParaEle)
+{
+    namespace fs = std::filesystem;
+    TParMigracao par;
+    par.Origem.ExecutarScript(
+        "alter table PEDIDOS_ITENS drop constraint FK_PEDIDOS_ITENS_PEDIDO;\n"
+        "insert into PEDIDOS_ITENS (PEDIDO, ITEM, EMPRESA, PRO_CODIGO) values (999, 1, 1, 100);");
+    const auto chaves = ChavesEstrangeiras(par.ConexaoDestino);
+    par.Desconectar();
+    const std::string& origem = par.Origem.Caminho();
+    const std::string& destino = par.Destino.Caminho();
+    const TExecucao falha = Executar({"--sem-verificacao", origem, destino});
+    ASSERT_EQ(falha.Codigo, 1) << falha.Saida << falha.Erros;
+    const std::string arquivo = TMigracao::ArquivoChavesPendentes(destino);
+    const std::string registro = Ler(arquivo);
+    ASSERT_FALSE(registro.empty());
+    par.Origem.ExecutarScript("delete from PEDIDOS_ITENS where PEDIDO = 999;");
+
+    // The other database lacks the keys' tables: a record taken for it would refuse it.
+    TBancoTeste outro(NomeTesteAtual() + "-outro", TBancoTeste::TConteudo::Aplicacao);
+    ExecutarIsql(outro.Caminho(), "alter table PEDIDOS_ITENS drop constraint "
+                                  "FK_PEDIDOS_ITENS_PEDIDO;\ndrop table PEDIDOS_ITENS;");
+    par.Desconectar();
+    const std::string movido = destino + ".movido.fdb";
+    fs::rename(destino, movido);
+    fs::copy_file(outro.Caminho(), destino);
+    fs::permissions(destino, fs::perms::all);
+
+    const TExecucao comparacao = Executar({"--comparar", origem, destino});
+    EXPECT_EQ(comparacao.Saida.find("FK_PEDIDOS_ITENS_PEDIDO"), std::string::npos)
+        << comparacao.Saida;
+    const TExecucao verificacao = Executar({"--verificar", origem, destino});
+    EXPECT_EQ(verificacao.Saida.find(TRegistroChavesPendentes::Tabela), std::string::npos)
+        << verificacao.Saida;
+    const TExecucao outraImportacao = Executar({origem, destino});
+    EXPECT_EQ(outraImportacao.Codigo, 0) << outraImportacao.Saida << outraImportacao.Erros;
+    EXPECT_EQ(Ler(arquivo + ".outro-banco"), registro);
+    EXPECT_FALSE(fs::exists(arquivo));
+
+    const TExecucao retomada = Executar({origem, movido});
+    EXPECT_EQ(retomada.Codigo, 0) << retomada.Saida << retomada.Erros;
+    TConexao conexaoMovido;
+    conexaoMovido.DefinirBanco(movido);
+    EXPECT_EQ(ChavesEstrangeiras(conexaoMovido), chaves);
+    conexaoMovido.Desconectar();
+    fs::remove(movido);
+}
 
 // Relative paths name files under the caller's working folder, whatever the server's is, here
 // in a folder whose name WIN1252 cannot write: the run copies the pair it was given, the
@@ -631,7 +751,7 @@ TEST(LinhaComandoTest, CaminhoGuardaSeusBytes)
 {
     const TExecucao execucao = Executar({"/x/a\xe9.fdb", "/x/a\xe8.fdb"});
     EXPECT_EQ(execucao.Codigo, 3) << execucao.Erros;
-    EXPECT_EQ(execucao.Saida, "");
+    EXPECT_EQ(TextoDoLog(execucao.Saida), execucao.Erros);
     EXPECT_EQ(execucao.Erros.rfind("Banco de dados de ORIGEM não pôde ser lido: /x/a\xe9.fdb", 0),
               0u)
         << execucao.Erros;
@@ -686,9 +806,14 @@ TEST_P(AcessoTest, RecusaOArquivoQueQuemExecutaNaoPodeUsar)
     if (!caso.Recusa.empty()) {
         const std::string& arquivo =
             caso.Recusa.ends_with("ORIGEM") ? par.Origem.Caminho() : par.Destino.Caminho();
-        EXPECT_EQ(execucao.Erros,
-                  "O usuário nobody não tem permissão de " + caso.Recusa + ": " + arquivo + "\n");
-        EXPECT_EQ(execucao.Saida, "");
+        const std::string recusa =
+            "O usuário nobody não tem permissão de " + caso.Recusa + ": " + arquivo + "\n";
+        EXPECT_EQ(execucao.Erros, recusa);
+        // Logged as any refusal, wherever nobody may keep the file.
+        EXPECT_EQ(execucao.Saida.substr(std::min<std::size_t>(11, execucao.Saida.size()),
+                                        recusa.size()),
+                  recusa)
+            << execucao.Saida;
     }
     EXPECT_EQ(Retrato(par.ConexaoOrigem), origemAntes);
     EXPECT_EQ(Retrato(par.ConexaoDestino), destinoAntes);
@@ -807,6 +932,177 @@ INSTANTIATE_TEST_SUITE_P(
         TCasoInterrupcao{"Comparacao", {"--comparar"}, false,
                          "Conferindo o DESTINO com a ORIGEM...", "", SIGTERM,
                          TEtapaParada::Comparacao}),
+    [](const auto& info) { return info.param.Nome; });
+
+} // namespace
+
+namespace {
+
+// What the operator must read first when a command cannot go on for the files it was given or
+// the disk they are on: what happened and what to do, in Portuguese, before the server's own
+// words; a refusal on the error stream as well, a failed run at the end of its log.
+struct TCasoMensagem {
+    std::string Nome;
+    // Makes the fault on a fresh pair (disconnected); gives the two paths the command is run on,
+    // or nothing when the fault cannot be made here.
+    std::function<std::optional<std::pair<std::string, std::string>>(TParMigracao& par,
+                                                                      const std::string& pasta)>
+        Preparar;
+    int Codigo;
+    std::function<std::string(const std::string& origem, const std::string& destino)> Explicacao;
+    std::string Proximo; // the beginning of the explanation's second line
+};
+
+void PrintTo(const TCasoMensagem& caso, std::ostream* saida)
+{
+    *saida << caso.Nome;
+}
+
+class MensagemFalhaTest : public ::testing::TestWithParam<TCasoMensagem> {};
+
+// A copy of a database in a folder of the test's own, which the server may write.
+std::string CopiarPara(const std::string& banco, const std::filesystem::path& pasta)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(pasta);
+    for (fs::path p = pasta; p.string().size() > TBancoTeste::Pasta().size(); p = p.parent_path())
+        fs::permissions(p, fs::perms::all);
+    const fs::path copia = pasta / fs::path(banco).filename();
+    fs::copy_file(banco, copia, fs::copy_options::overwrite_existing);
+    fs::permissions(copia, fs::perms::all);
+    return copia.string();
+}
+
+// A size-limited file system mounted for the test and taken away with it.
+class TDiscoPequeno {
+public:
+    TDiscoPequeno(const std::string& pasta, std::uintmax_t bytes) : FPasta(pasta)
+    {
+        std::filesystem::create_directories(pasta);
+        const std::string comando = "mount -t tmpfs -o size=" + std::to_string(bytes) +
+                                    ",mode=0777 tmpfs '" + pasta + "' 2>/dev/null";
+        FMontado = geteuid() == 0 && std::system(comando.c_str()) == 0;
+    }
+    ~TDiscoPequeno()
+    {
+        if (FMontado)
+            std::system(("umount '" + FPasta + "'").c_str());
+    }
+    TDiscoPequeno(const TDiscoPequeno&) = delete;
+    TDiscoPequeno& operator=(const TDiscoPequeno&) = delete;
+    bool Montado() const noexcept { return FMontado; }
+
+private:
+    std::string FPasta;
+    bool FMontado = false;
+};
+
+std::optional<TDiscoPequeno> Disco;
+
+TEST_P(MensagemFalhaTest, DizOQueHouveEOQueFazerAntesDoTextoDoServidor)
+{
+    const TCasoMensagem& caso = GetParam();
+    TParMigracao par;
+    par.Desconectar();
+    const std::string pasta = TBancoTeste::Pasta() + "/" + NomeTesteAtual();
+    const auto caminhos = caso.Preparar(par, pasta);
+    if (!caminhos) {
+        Disco.reset();
+        GTEST_SKIP() << "a falha não pode ser feita nesta máquina";
+    }
+    const auto& [origem, destino] = *caminhos;
+    const TExecucao execucao = Executar({origem, destino});
+    Disco.reset();
+    EXPECT_EQ(execucao.Codigo, caso.Codigo) << execucao.Saida << execucao.Erros;
+
+    // The explanation leads the failure's text, wherever the command shows it.
+    const std::string explicacao = caso.Explicacao(origem, destino);
+    const std::vector<std::string> log = LinhasDoLog(execucao.Saida);
+    const auto inicio = std::find_if(log.begin(), log.end(), [&](const std::string& linha) {
+        return linha.find(explicacao) != std::string::npos;
+    });
+    ASSERT_NE(inicio, log.end()) << explicacao << "\n" << execucao.Saida;
+    if (!caso.Proximo.empty()) {
+        ASSERT_NE(inicio + 1, log.end());
+        EXPECT_EQ((inicio + 1)->rfind(caso.Proximo, 0), 0u) << *(inicio + 1);
+        const std::string texto = Juntar(std::vector<std::string>(inicio, log.end()), "\n");
+        EXPECT_NE(texto.find(EBancoDados::Prefixo), std::string::npos) << texto;
+    }
+    if (caso.Codigo != 1)
+        EXPECT_NE(execucao.Erros.find(explicacao), std::string::npos) << execucao.Erros;
+    EXPECT_EQ(execucao.Saida.find("clique"), std::string::npos);
+    EXPECT_EQ(execucao.Erros.find("clique"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LinhaComando, MensagemFalhaTest,
+    ::testing::Values(
+        TCasoMensagem{"DestinoVazio",
+                      [](TParMigracao& par, const std::string& pasta) {
+                          const std::string vazio = pasta + "/vazio.fdb";
+                          std::filesystem::create_directories(pasta);
+                          std::filesystem::permissions(pasta, std::filesystem::perms::all);
+                          std::ofstream(vazio).close();
+                          std::filesystem::permissions(vazio, std::filesystem::perms::all);
+                          return std::optional{std::pair{par.Origem.Caminho(), vazio}};
+                      },
+                      3,
+                      [](const std::string&, const std::string& destino) {
+                          return "Arquivo vazio: o arquivo do DESTINO (" + destino +
+                                 ") tem 0 bytes; não é um banco de dados";
+                      },
+                      "Escolha o arquivo .fdb correto"},
+        TCasoMensagem{"DoisPontosNaPasta",
+                      [](TParMigracao& par, const std::string& pasta) {
+                          return std::optional{std::pair{
+                              par.Origem.Caminho(),
+                              CopiarPara(par.Destino.Caminho(), pasta + "/cópia 10:30")}};
+                      },
+                      3,
+                      [](const std::string&, const std::string&) {
+                          return std::string("Caminho que o servidor não abre: o nome da pasta "
+                                             "\"cópia 10:30\", no caminho do DESTINO (");
+                      },
+                      "Renomeie essa pasta sem os dois-pontos"},
+        TCasoMensagem{"OrigemSomenteLeitura",
+                      [](TParMigracao& par, const std::string&) {
+                          const int codigo = std::system(
+                              ("gfix -mode read_only -user SYSDBA -password pinecrest '127.0.0.1:" +
+                               par.Origem.Caminho() + "'")
+                                  .c_str());
+                          EXPECT_EQ(codigo, 0);
+                          return std::optional{
+                              std::pair{par.Origem.Caminho(), par.Destino.Caminho()}};
+                      },
+                      2,
+                      // A refusal before the run: nothing to add to the reason.
+                      [](const std::string& origem, const std::string&) {
+                          return "- O banco de dados de ORIGEM está em modo somente leitura "
+                                 "(read-only), e a importação grava nele: os campos do tipo "
+                                 "boleano que estão nulos passam a 'N'. Tire-o desse modo (gfix "
+                                 "-mode read_write e o arquivo " +
+                                 origem + ") para importar.";
+                      },
+                      ""},
+        // The copy needs more room than the destination's disk has left.
+        TCasoMensagem{"DiscoCheio",
+                      [](TParMigracao& par, const std::string& pasta) {
+                          par.Origem.ExecutarScript(OrigemGrande);
+                          par.Destino.ExecutarScript(TabelaGrande);
+                          const std::uintmax_t tamanho =
+                              std::filesystem::file_size(par.Destino.Caminho());
+                          Disco.emplace(pasta, tamanho + 256 * 1024);
+                          if (!Disco->Montado())
+                              return std::optional<std::pair<std::string, std::string>>();
+                          return std::optional{std::pair{
+                              par.Origem.Caminho(), CopiarPara(par.Destino.Caminho(), pasta)}};
+                      },
+                      1,
+                      [](const std::string&, const std::string& destino) {
+                          return "Disco cheio: o disco do arquivo do DESTINO (" + destino +
+                                 ") não tem mais espaço livre";
+                      },
+                      "Libere ao menos "}),
     [](const auto& info) { return info.param.Nome; });
 
 } // namespace
