@@ -310,17 +310,18 @@ TEST(LinhaComandoTest, RecusaDaConferenciaSaiComCodigo2)
     EXPECT_EQ(TextoDoLog(execucao.Saida), motivos);
 
     const std::vector<std::string> guardado = Linhas(Ler(ArquivoDoLog(execucao.Saida)));
-    ASSERT_EQ(guardado.size(), 6u) << execucao.Saida;
+    ASSERT_EQ(guardado.size(), 5u) << execucao.Saida << Ler(ArquivoDoLog(execucao.Saida));
     EXPECT_EQ(guardado[0].rfind("Vorel NewDatabase ", 0), 0u) << guardado[0];
     EXPECT_NE(guardado[0].find(" - importação iniciada em "), std::string::npos) << guardado[0];
     EXPECT_TRUE(guardado[0].ends_with(" - ORIGEM: " + par.Origem.Caminho() +
                                       " - DESTINO: " + par.Destino.Caminho()))
         << guardado[0];
     // The file holds what the standard output showed, line by line.
+    const std::vector<std::string> saida = Linhas(execucao.Saida);
+    ASSERT_FALSE(saida.empty());
     EXPECT_EQ(std::vector<std::string>(guardado.begin() + 1, guardado.end() - 1),
-              std::vector<std::string>(Linhas(execucao.Saida).begin(),
-                                       Linhas(execucao.Saida).end() - 1));
-    EXPECT_EQ(guardado.back(), Linhas(execucao.Saida).back());
+              std::vector<std::string>(saida.begin(), saida.end() - 1));
+    EXPECT_EQ(guardado.back(), saida.back());
 }
 
 TEST(LinhaComandoTest, VersoesDiferentesEBancoInacessivel)
@@ -617,7 +618,7 @@ INSTANTIATE_TEST_SUITE_P(
                           const std::string arquivo =
                               TMigracao::ArquivoChavesPendentes(par.Destino.Caminho());
                           std::string registro = Ler(arquivo);
-                          const std::regex marca("\n *\"marca\": \"[^\"]*\",?");
+                          const std::regex marca(",\n *\"marca\": \"[^\"]*\"");
                           ASSERT_TRUE(std::regex_search(registro, marca)) << registro;
                           registro = std::regex_replace(registro, marca, "");
                           std::ofstream(arquivo, std::ios::binary | std::ios::trunc) << registro;
