@@ -58,7 +58,9 @@ public:
     TServico(const TServico&) = delete;
     TServico& operator=(const TServico&) = delete;
 
-    // Starts the action and drains its output until the server has ended it.
+    // Starts the action and waits until the server has ended it: without verbose output the
+    // server answers a request for a line only once the action is over, with an empty one.
+    // (Verbose output would slow the server's own work: backups took 1.5 s instead of 0.3 s.)
     void Executar(const std::string& parametros)
     {
         ISC_STATUS_ARRAY status{};
@@ -115,8 +117,6 @@ double TCopiaSegurancaServidor::Copiar(const std::string& banco, const std::stri
     std::string spb{static_cast<char>(isc_action_svc_backup)};
     TServico::Acrescentar(spb, isc_spb_dbname, banco);
     TServico::Acrescentar(spb, isc_spb_bkp_file, arquivo);
-    // Verbose, so that the end of the output is the end of the backup.
-    spb += static_cast<char>(isc_spb_verbose);
     return Executar(spb);
 }
 
@@ -130,6 +130,5 @@ double TCopiaSegurancaServidor::Restaurar(const std::string& arquivo,
     const std::uint32_t opcoes = isc_spb_res_create;
     for (int i = 0; i < 4; ++i)
         spb += static_cast<char>((opcoes >> (8 * i)) & 0xFF);
-    spb += static_cast<char>(isc_spb_verbose);
     return Executar(spb);
 }
