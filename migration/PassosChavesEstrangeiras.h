@@ -9,6 +9,8 @@
 #include "RegistroChavesPendentes.h"
 #include "VerificacaoPrevia.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,11 @@
 class TPassosChavesEstrangeiras {
 public:
     explicit TPassosChavesEstrangeiras(const TContextoMigracao& contexto);
+
+    // The keys whose table holds at most that many rows (as the source's count found them)
+    // are created that many at a time, each group in one transaction.
+    static constexpr std::int64_t LinhasTabelaPequena = 10000;
+    static constexpr std::size_t ChavesPorGrupo = 50;
 
     // Whether the run leaves out of its record, instead of refusing to start, what
     // ConferirPendentes finds wrong with it: damaged copies and keys that can no longer be

@@ -4,6 +4,7 @@
 #include "Cancelamento.h"
 #include "Conexao.h"
 #include "ContagemOrigem.h"
+#include "CopiaConjunto.h"
 #include "CopiaExterna.h"
 #include "EnderecoExterno.h"
 #include "NomeSql.h"
@@ -90,6 +91,9 @@ void TPassosTabelas::CarregarTabelas()
     acompanhamento.Reiniciar(TBarra::Atual, 1);
 
     FTabelas.Limpar();
+    FCatalogoOrigem = LerCatalogoRelacoes(FContexto.ConexaoOrigem);
+    FCatalogoDestino = LerCatalogoRelacoes(FContexto.ConexaoDestino);
+    FCatalogoLido = true;
     sqlTabelas.Fechar();
     sqlTabelas.Abrir();
     PercorrerDataSet(sqlTabelas, [this] {
@@ -135,7 +139,14 @@ void TPassosTabelas::ImportarTabelas()
             recarregadas.push_back(tabela);
     if (FProva)
         FProva->DefinirIndicesAtivos(TPassosIndices::Ativos(FContexto.ConexaoDestino));
-    FIndices.Desativar(recarregadas);
+    // A small table's indexes are built row by row as fast as in one pass: setting them
+    // inactive and active again would cost more than that.
+    FPequenas = ContarPequenas(recarregadas);
+    std::vector<std::string> grandes;
+    for (const std::string& tabela : recarregadas)
+        if (!FPequenas.count(tabela))
+            grandes.push_back(tabela);
+    FIndices.Desativar(grandes);
 
     acompanhamento.Reiniciar(TBarra::Atual, FTabelas.Quantidade());
     for (const std::string& tabela : FTabelas) {
@@ -166,18 +177,42 @@ void TPassosTabelas::ImportarTabelas()
                            [&acompanhamento](std::int64_t linhas, double segundos) {
                                acompanhamento.RegistrarConferencia(linhas, segundos);
                            });
+    struct TEsquecerAntecipada {
+        TProvaAntecipada*& Antecipada;
+        ~TEsquecerAntecipada() { Antecipada = nullptr; }
+    } esquecerAntecipada{FAntecipada};
+    FAntecipada = antecipada ? &*antecipada : nullptr;
     acompanhamento.Reiniciar(TBarra::Atual, FTabelas.Quantidade());
+    // A set gathers the tables that follow one another in the run's order (the kept ones
+    // between them aside): a table copied on its own ends the set before it, so that the log
+    // keeps that order.
+    std::vector<std::string> conjunto;
+    std::int64_t linhasConjunto = 0;
+    const auto fecharConjunto = [&] {
+        if (!conjunto.empty())
+            ImportarConjunto(conjunto);
+        conjunto.clear();
+        linhasConjunto = 0;
+    };
     for (const std::string& tabela : FTabelas) {
         if (Mantida(tabela)) {
             RegistrarMantida(tabela);
+            acompanhamento.Avancar(TBarra::Atual);
+        } else if (EmConjunto(tabela)) {
+            const std::int64_t linhas = FPequenas.at(tabela);
+            if (conjunto.size() == TabelasPorConjunto ||
+                linhasConjunto + linhas > LinhasPorConjunto)
+                fecharConjunto();
+            conjunto.push_back(tabela);
+            linhasConjunto += linhas;
         } else {
+            fecharConjunto();
             ImportarTabela(tabela);
-            FIndices.Ativar(tabela);
-            if (antecipada)
-                antecipada->Provar(FProva->Tabela(tabela));
+            AposCopia(tabela);
+            acompanhamento.Avancar(TBarra::Atual);
         }
-        acompanhamento.Avancar(TBarra::Atual);
     }
+    fecharConjunto();
     contagem.Concluir();
     if (antecipada) {
         // The last tables' digests may still be read: the display names that wait.
@@ -195,6 +230,128 @@ void TPassosTabelas::ImportarTabelas()
     acompanhamento.AdicionarLog("Tabelas importadas: " + std::to_string(FTabelas.Quantidade()) +
                                 ".");
     acompanhamento.Avancar(TBarra::Total);
+}
+
+void TPassosTabelas::AposCopia(const std::string& tabela)
+{
+    FIndices.Ativar(tabela);
+    if (FAntecipada)
+        FAntecipada->Provar(FProva->Tabela(tabela));
+}
+
+std::map<std::string, std::int64_t>
+TPassosTabelas::ContarPequenas(const std::vector<std::string>& tabelas)
+{
+    // Counted up to one row past the limit, many tables a statement: a large table is not
+    // read to its end here (the count beside the copy does that).
+    std::map<std::string, std::int64_t> pequenas;
+    const std::size_t porVez = 50;
+    const std::string limite = std::to_string(LinhasTabelaPequena + 1);
+    for (std::size_t inicio = 0; inicio < tabelas.size(); inicio += porVez) {
+        const std::size_t fim = std::min(tabelas.size(), inicio + porVez);
+        std::string sql = "select ";
+        for (std::size_t i = inicio; i < fim; ++i)
+            sql += std::string(i > inicio ? ", " : "") + "(select count(*) from (select first " +
+                   limite + " 1 as X from " + NomeSql(tabelas[i]) + "))";
+        TConsulta consulta(&FContexto.ConexaoOrigem, sql + " from RDB$DATABASE");
+        try {
+            consulta.Abrir();
+        } catch (const EBancoDados&) {
+            // A table the source cannot read (one it lacks, say) fails its own copy, which
+            // tells why; these are copied one by one.
+            if (!FContexto.ConexaoOrigem.Conectado())
+                throw;
+            continue;
+        }
+        for (std::size_t i = inicio; i < fim; ++i)
+            if (const std::int64_t linhas =
+                    consulta.Campo(static_cast<int>(i - inicio)).ComoInteiro64();
+                linhas <= LinhasTabelaPequena)
+                pequenas[tabelas[i]] = linhas;
+    }
+    return pequenas;
+}
+
+bool TPassosTabelas::EmConjunto(const std::string& tabela) const
+{
+    if (!FLeituraExterna || tabela == TabelaVersao || !FPequenas.count(tabela) || !FCatalogoLido)
+        return false;
+    const auto destino = FCatalogoDestino.find(tabela);
+    if (destino == FCatalogoDestino.end() || destino->second.Visao)
+        return false;
+    if (FLeituraExterna->SemRede)
+        return true;
+    const auto origem = FCatalogoOrigem.find(tabela);
+    for (const TColunaCatalogo& coluna : destino->second.Colunas) {
+        if (!coluna.Copiada())
+            continue;
+        const TColunaCatalogo* lida =
+            origem == FCatalogoOrigem.end() ? nullptr : origem->second.Coluna(coluna.Nome);
+        if (coluna.Tipo == 261 || (lida && lida->Tipo == 261))
+            return false;
+    }
+    return true;
+}
+
+void TPassosTabelas::ImportarConjunto(const std::vector<std::string>& tabelas)
+{
+    TAcompanhamentoMigracao& acompanhamento = FContexto.Acompanhamento;
+    FContexto.Cancelamento.Verificar();
+    std::vector<TTabelaConjunto> conjunto;
+    std::int64_t previstas = 0;
+    for (const std::string& tabela : tabelas) {
+        TTabelaConjunto item{tabela, {}};
+        for (const TColunaCatalogo& coluna : FCatalogoDestino.at(tabela).Colunas)
+            if (coluna.Copiada())
+                item.Colunas.push_back(coluna.Nome);
+        conjunto.push_back(std::move(item));
+        previstas += FPequenas.at(tabela);
+    }
+    // A set too long for one statement goes in halves.
+    if (conjunto.size() > 1 && TCopiaConjunto::Texto(conjunto).size() > TCopiaConjunto::TamanhoMaximo) {
+        const auto meio = tabelas.begin() + static_cast<std::ptrdiff_t>(tabelas.size() / 2);
+        ImportarConjunto({tabelas.begin(), meio});
+        ImportarConjunto({meio, tabelas.end()});
+        return;
+    }
+    acompanhamento.IniciarTabela(tabelas.size() == 1 ? tabelas.front()
+                                                     : tabelas.front() + " a " + tabelas.back(),
+                                 previstas);
+    const auto inicio = std::chrono::steady_clock::now();
+    std::vector<std::int64_t> linhas;
+    try {
+        TCopiaConjunto copia(FContexto.ConexaoDestino, *FLeituraExterna,
+                             FContexto.ConexaoOrigem.Perfil());
+        linhas = copia.Executar(conjunto);
+    } catch (const EBancoDados&) {
+        if (!FContexto.ConexaoDestino.Conectado())
+            throw;
+        acompanhamento.ConcluirTabela();
+        for (const std::string& tabela : tabelas) {
+            ImportarTabela(tabela);
+            AposCopia(tabela);
+            acompanhamento.Avancar(TBarra::Atual);
+        }
+        return;
+    }
+    const std::chrono::duration<double> decorrido = std::chrono::steady_clock::now() - inicio;
+    std::int64_t escritas = 0;
+    for (const std::int64_t n : linhas)
+        escritas += n;
+    acompanhamento.ProgressoTabela(
+        escritas, decorrido.count() > 0 ? static_cast<double>(escritas) / decorrido.count() : 0.0);
+    acompanhamento.ConcluirTabela();
+    // The set's time is shared among its tables by their rows, each counting one for the
+    // statements around it.
+    const double porParte =
+        decorrido.count() / static_cast<double>(escritas + static_cast<std::int64_t>(tabelas.size()));
+    for (std::size_t t = 0; t < tabelas.size(); ++t) {
+        acompanhamento.AdicionarLog("Importando tabela... " + tabelas[t]);
+        FResumo.Registrar({tabelas[t], linhas[t], porParte * static_cast<double>(linhas[t] + 1),
+                           TCaminhoResumo::Servidor});
+        AposCopia(tabelas[t]);
+        acompanhamento.Avancar(TBarra::Atual);
+    }
 }
 
 bool TPassosTabelas::Mantida(const std::string& tabela) const
@@ -222,6 +379,14 @@ void TPassosTabelas::LimparTabela(const std::string& tabela)
 
 std::string TPassosTabelas::GetSQLSelect(const std::string& tabela)
 {
+    if (FCatalogoLido)
+        if (const auto relacao = FCatalogoDestino.find(tabela); relacao != FCatalogoDestino.end()) {
+            std::string campos;
+            for (const TColunaCatalogo& coluna : relacao->second.Colunas)
+                if (coluna.Copiada())
+                    campos += (campos.empty() ? "" : ",") + NomeSql(coluna.Nome);
+            return "select " + campos + " from " + NomeSql(tabela);
+        }
     sqlSelectFields.Fechar();
     sqlSelectFields.DefinirSQL(SQLCamposInicio + LiteralSql(tabela) + SQLCamposFim);
     sqlSelectFields.Abrir();

@@ -4,6 +4,7 @@
 #include "ContagemOrigem.h"
 #include "Consulta.h"
 #include "ContextoMigracao.h"
+#include "CatalogoRelacoes.h"
 #include "CopiaTabela.h"
 #include "EnderecoExterno.h"
 #include "ListaTextos.h"
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+class TProvaAntecipada;
 class TProvaMigracao;
 
 // Which tables are copied, and their copy: every user table of the destination but the
@@ -31,8 +33,18 @@ class TProvaMigracao;
 //
 // Given a proof, a table whose destination already holds the source's rows (count, then
 // digest) is kept as it is: a run after one that failed part way copies only what is missing.
+//
+// Small tables (at most LinhasTabelaPequena rows in the source) keep their indexes active, and
+// those the destination's server pulls go in sets (TCopiaConjunto): on a table of a few dozen
+// rows the statements around its copy cost more than its rows. A set's tables are logged once
+// it is committed; a set the server refuses is undone and its tables copied one by one.
 class TPassosTabelas {
 public:
+    static constexpr std::int64_t LinhasTabelaPequena = 5000;
+    // At most that many tables or rows in one set.
+    static constexpr std::size_t TabelasPorConjunto = 40;
+    static constexpr std::int64_t LinhasPorConjunto = 20000;
+
     explicit TPassosTabelas(const TContextoMigracao& contexto);
 
     // Whether the destination's server can read the source itself, asked before anything
@@ -73,6 +85,15 @@ public:
 private:
     void LimparTabela(const std::string& tabela);
     void ImportarTabela(const std::string& tabela);
+    // The copied tables with at most LinhasTabelaPequena rows in the source, by their rows.
+    std::map<std::string, std::int64_t> ContarPequenas(const std::vector<std::string>& tabelas);
+    // Whether the table can go in a set: small, pulled by the server, and without blobs
+    // where the server reads the source over the network.
+    bool EmConjunto(const std::string& tabela) const;
+    // Copies the tables of a set, or one by one when the server refuses the set; then what
+    // follows each table's copy.
+    void ImportarConjunto(const std::vector<std::string>& tabelas);
+    void AposCopia(const std::string& tabela);
     std::int64_t CopiarTabelaVersao(const std::string& tabela);
     // The rows of every table to copy in the source, for the displays to measure the copy
     // by; counted right before it, on the source, which the run does not change meanwhile.
@@ -80,6 +101,14 @@ private:
     void RegistrarMantida(const std::string& tabela);
 
     TContextoMigracao FContexto;
+    // Both catalogues as CarregarTabelas read them: the copy's columns and what decides a
+    // table's way, read once for all tables.
+    TCatalogoRelacoes FCatalogoOrigem;
+    TCatalogoRelacoes FCatalogoDestino;
+    bool FCatalogoLido = false;
+    std::map<std::string, std::int64_t> FPequenas;
+    // The proof read beside the copy, while the tables are copied.
+    TProvaAntecipada* FAntecipada = nullptr;
     // How the destination's server reads the source; nothing when it cannot, and every table
     // then goes through this program.
     std::optional<TLeituraExterna> FLeituraExterna;
