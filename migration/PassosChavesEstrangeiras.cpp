@@ -283,7 +283,7 @@ std::vector<TChaveEstrangeira> TPassosChavesEstrangeiras::ChavesARecriar()
     return ComPendentes(LerChavesEstrangeiras());
 }
 
-void TPassosChavesEstrangeiras::ExcluirChavesEstrangeiras()
+void TPassosChavesEstrangeiras::ExcluirChavesEstrangeiras(const TChavesMantidas& mantidas)
 {
     TAcompanhamentoMigracao& acompanhamento = FContexto.Acompanhamento;
     acompanhamento.AdicionarLog("Excluindo chaves estrangeiras...");
@@ -298,8 +298,26 @@ void TPassosChavesEstrangeiras::ExcluirChavesEstrangeiras()
             throw std::runtime_error(problemas.front().Texto);
     }
     TRegistroChavesPendentes registro(FContexto.ConexaoDestino);
-    const std::vector<TChaveEstrangeira> existentes = LerChavesEstrangeiras();
+    std::vector<TChaveEstrangeira> existentes = LerChavesEstrangeiras();
     FChaves = ComPendentes(existentes);
+    // A key that exists and stays is neither dropped nor created again; a pending one is
+    // created whatever its tables.
+    if (mantidas) {
+        const std::set<std::string> ficam = mantidas(FChaves);
+        const auto fica = [&ficam](const TChaveEstrangeira& chave) {
+            return ficam.count(chave.Identidade()) > 0;
+        };
+        std::set<std::string> existe;
+        for (const TChaveEstrangeira& chave : existentes)
+            existe.insert(chave.Identidade());
+        existentes.erase(std::remove_if(existentes.begin(), existentes.end(), fica),
+                         existentes.end());
+        FChaves.erase(std::remove_if(FChaves.begin(), FChaves.end(),
+                                     [&](const TChaveEstrangeira& chave) {
+                                         return fica(chave) && existe.count(chave.Identidade());
+                                     }),
+                      FChaves.end());
+    }
     const TLeituraChavesPendentes registrado = registro.Ler();
     const std::vector<TIndicePendente> indices =
         FConferidas ? FIndicesPendentes : IndicesExistentes(registrado.Indices, nullptr);

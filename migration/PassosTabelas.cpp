@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -90,6 +91,17 @@ void TPassosTabelas::CarregarTabelas()
     acompanhamento.AdicionarLog("Carregando tabelas...");
     acompanhamento.Reiniciar(TBarra::Atual, 1);
 
+    // Read already when the run decided which tables it keeps, before it dropped any key.
+    if (!FDecidida)
+        LerTabelas();
+    FDecidida = false;
+
+    acompanhamento.Avancar(TBarra::Atual);
+    acompanhamento.Avancar(TBarra::Total);
+}
+
+void TPassosTabelas::LerTabelas()
+{
     FTabelas.Limpar();
     FCatalogoOrigem = LerCatalogoRelacoes(FContexto.ConexaoOrigem);
     FCatalogoDestino = LerCatalogoRelacoes(FContexto.ConexaoDestino);
@@ -102,36 +114,59 @@ void TPassosTabelas::CarregarTabelas()
             FTabelas.Adicionar(tabela);
     });
     sqlTabelas.Fechar();
+}
 
-    acompanhamento.Avancar(TBarra::Atual);
-    acompanhamento.Avancar(TBarra::Total);
+std::set<std::string> TPassosTabelas::DecidirMantidas(const std::vector<TChaveEstrangeira>& chaves)
+{
+    LerTabelas();
+    FChaves = chaves;
+    Decidir();
+    FDecidida = true;
+    FMantidasDecididas = true;
+    std::set<std::string> ficam;
+    for (const TChaveEstrangeira& chave : chaves)
+        if (Intocada(chave.Tabela) && Intocada(chave.TabelaReferenciada))
+            ficam.insert(chave.Identidade());
+    return ficam;
+}
+
+bool TPassosTabelas::Intocada(const std::string& tabela) const
+{
+    return Mantida(tabela) || !FTabelas.Contem(tabela);
+}
+
+void TPassosTabelas::Decidir()
+{
+    FMantidas.clear();
+    if (!FProva)
+        return;
+    FProva->Reiniciar();
+    FMantidas = FProva->TabelasIguais({FTabelas.begin(), FTabelas.end()});
+    for (TVereditoTabela& veredito : FMantidas)
+        veredito.Mantida = true;
+    for (bool mudou = true; mudou;) {
+        mudou = false;
+        for (const TChaveEstrangeira& chave : FChaves) {
+            if (chave.Tabela == chave.TabelaReferenciada || !Mantida(chave.Tabela) ||
+                Mantida(chave.TabelaReferenciada) || !FTabelas.Contem(chave.TabelaReferenciada))
+                continue;
+            FMantidas.erase(std::find_if(FMantidas.begin(), FMantidas.end(),
+                                         [&chave](const TVereditoTabela& veredito) {
+                                             return veredito.Tabela == chave.Tabela;
+                                         }));
+            mudou = true;
+        }
+    }
 }
 
 void TPassosTabelas::ImportarTabelas()
 {
     TAcompanhamentoMigracao& acompanhamento = FContexto.Acompanhamento;
-    FMantidas.clear();
     FResumo.Limpar();
     FResumo.Iniciar();
-    if (FProva) {
-        FProva->Reiniciar();
-        FMantidas = FProva->TabelasIguais({FTabelas.begin(), FTabelas.end()});
-        for (TVereditoTabela& veredito : FMantidas)
-            veredito.Mantida = true;
-        for (bool mudou = true; mudou;) {
-            mudou = false;
-            for (const TChaveEstrangeira& chave : FChaves) {
-                if (chave.Tabela == chave.TabelaReferenciada || !Mantida(chave.Tabela) ||
-                    Mantida(chave.TabelaReferenciada) || !FTabelas.Contem(chave.TabelaReferenciada))
-                    continue;
-                FMantidas.erase(std::find_if(FMantidas.begin(), FMantidas.end(),
-                                             [&chave](const TVereditoTabela& veredito) {
-                                                 return veredito.Tabela == chave.Tabela;
-                                             }));
-                mudou = true;
-            }
-        }
-    }
+    if (!FMantidasDecididas)
+        Decidir();
+    FMantidasDecididas = false;
 
     std::vector<std::string> recarregadas;
     for (const std::string& tabela : FTabelas)
@@ -169,7 +204,8 @@ void TPassosTabelas::ImportarTabelas()
     FContagem = &contagem;
     std::vector<std::string> tabelasChaves;
     for (const TChaveEstrangeira& chave : FChaves)
-        tabelasChaves.push_back(chave.Tabela);
+        if (!Intocada(chave.Tabela) || !Intocada(chave.TabelaReferenciada))
+            tabelasChaves.push_back(chave.Tabela);
     acompanhamento.DefinirTabelasChaves(std::move(tabelasChaves));
     std::optional<TProvaAntecipada> antecipada;
     if (FProva)

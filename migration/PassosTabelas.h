@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,11 @@ public:
     // external read), every table goes the client's way, so that no table fails for the way
     // it took after the tables were emptied.
     void DecidirCaminhoCopia();
+    // Before the keys are dropped: reads the tables to copy and, given a proof, decides which
+    // ones the run keeps (as ImportarTabelas would, with these keys); returns the identities
+    // of the keys between tables the run leaves untouched (kept, or never copied), which may
+    // stay in place. CarregarTabelas and ImportarTabelas then take what was decided.
+    std::set<std::string> DecidirMantidas(const std::vector<TChaveEstrangeira>& chaves);
     void CarregarTabelas();
     void ImportarTabelas();
 
@@ -83,6 +89,8 @@ public:
     TResumoMigracao& Resumo() noexcept { return FResumo; }
 
 private:
+    void LerTabelas();
+    void Decidir();
     void LimparTabela(const std::string& tabela);
     void ImportarTabela(const std::string& tabela);
     // The copied tables with at most LinhasTabelaPequena rows in the source, by their rows.
@@ -98,6 +106,8 @@ private:
     // The rows of every table to copy in the source, for the displays to measure the copy
     // by; counted right before it, on the source, which the run does not change meanwhile.
     bool Mantida(const std::string& tabela) const;
+    // Kept, or never copied: the run writes nothing in it.
+    bool Intocada(const std::string& tabela) const;
     void RegistrarMantida(const std::string& tabela);
 
     TContextoMigracao FContexto;
@@ -106,6 +116,8 @@ private:
     TCatalogoRelacoes FCatalogoOrigem;
     TCatalogoRelacoes FCatalogoDestino;
     bool FCatalogoLido = false;
+    bool FDecidida = false;          // the tables were read by DecidirMantidas
+    bool FMantidasDecididas = false; // and the kept ones decided
     std::map<std::string, std::int64_t> FPequenas;
     // The proof read beside the copy, while the tables are copied.
     TProvaAntecipada* FAntecipada = nullptr;
