@@ -3,6 +3,7 @@
 #include "AcompanhamentoMigracao.h"
 #include "Cancelamento.h"
 #include "Conexao.h"
+#include "ContagemLimitada.h"
 #include "ContagemOrigem.h"
 #include "CopiaConjunto.h"
 #include "CopiaExterna.h"
@@ -176,7 +177,7 @@ void TPassosTabelas::ImportarTabelas()
         FProva->DefinirIndicesAtivos(TPassosIndices::Ativos(FContexto.ConexaoDestino));
     // A small table's indexes are built row by row as fast as in one pass: setting them
     // inactive and active again would cost more than that.
-    FPequenas = ContarPequenas(recarregadas);
+    FPequenas = ContarAte(FContexto.ConexaoOrigem, recarregadas, LinhasTabelaPequena);
     std::vector<std::string> grandes;
     for (const std::string& tabela : recarregadas)
         if (!FPequenas.count(tabela))
@@ -273,39 +274,6 @@ void TPassosTabelas::AposCopia(const std::string& tabela)
     FIndices.Ativar(tabela);
     if (FAntecipada)
         FAntecipada->Provar(FProva->Tabela(tabela));
-}
-
-std::map<std::string, std::int64_t>
-TPassosTabelas::ContarPequenas(const std::vector<std::string>& tabelas)
-{
-    // Counted up to one row past the limit, many tables a statement: a large table is not
-    // read to its end here (the count beside the copy does that).
-    std::map<std::string, std::int64_t> pequenas;
-    const std::size_t porVez = 50;
-    const std::string limite = std::to_string(LinhasTabelaPequena + 1);
-    for (std::size_t inicio = 0; inicio < tabelas.size(); inicio += porVez) {
-        const std::size_t fim = std::min(tabelas.size(), inicio + porVez);
-        std::string sql = "select ";
-        for (std::size_t i = inicio; i < fim; ++i)
-            sql += std::string(i > inicio ? ", " : "") + "(select count(*) from (select first " +
-                   limite + " 1 as X from " + NomeSql(tabelas[i]) + "))";
-        TConsulta consulta(&FContexto.ConexaoOrigem, sql + " from RDB$DATABASE");
-        try {
-            consulta.Abrir();
-        } catch (const EBancoDados&) {
-            // A table the source cannot read (one it lacks, say) fails its own copy, which
-            // tells why; these are copied one by one.
-            if (!FContexto.ConexaoOrigem.Conectado())
-                throw;
-            continue;
-        }
-        for (std::size_t i = inicio; i < fim; ++i)
-            if (const std::int64_t linhas =
-                    consulta.Campo(static_cast<int>(i - inicio)).ComoInteiro64();
-                linhas <= LinhasTabelaPequena)
-                pequenas[tabelas[i]] = linhas;
-    }
-    return pequenas;
 }
 
 bool TPassosTabelas::EmConjunto(const std::string& tabela) const

@@ -93,8 +93,6 @@ private:
     void Decidir();
     void LimparTabela(const std::string& tabela);
     void ImportarTabela(const std::string& tabela);
-    // The copied tables with at most LinhasTabelaPequena rows in the source, by their rows.
-    std::map<std::string, std::int64_t> ContarPequenas(const std::vector<std::string>& tabelas);
     // Whether the table can go in a set: small, pulled by the server, and without blobs
     // where the server reads the source over the network.
     bool EmConjunto(const std::string& tabela) const;
