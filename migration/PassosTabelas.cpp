@@ -1,6 +1,7 @@
 #include "PassosTabelas.h"
 
 #include "AcompanhamentoMigracao.h"
+#include "ChavePrimaria.h"
 #include "Cancelamento.h"
 #include "Conexao.h"
 #include "ContagemLimitada.h"
@@ -106,6 +107,7 @@ void TPassosTabelas::LerTabelas()
     FTabelas.Limpar();
     FCatalogoOrigem = LerCatalogoRelacoes(FContexto.ConexaoOrigem);
     FCatalogoDestino = LerCatalogoRelacoes(FContexto.ConexaoDestino);
+    FChavesOrigem = LerChavesPrimarias(FContexto.ConexaoOrigem);
     FCatalogoLido = true;
     sqlTabelas.Fechar();
     sqlTabelas.Abrir();
@@ -175,14 +177,14 @@ void TPassosTabelas::ImportarTabelas()
             recarregadas.push_back(tabela);
     if (FProva)
         FProva->DefinirIndicesAtivos(TPassosIndices::Ativos(FContexto.ConexaoDestino));
-    // A small table's indexes are built row by row as fast as in one pass: setting them
-    // inactive and active again would cost more than that.
-    FPequenas = ContarAte(FContexto.ConexaoOrigem, recarregadas, LinhasTabelaPequena);
+    FPequenas = FLinhasTabelaPequena < 0 ? std::map<std::string, std::int64_t>{}
+                                         : ContarAte(FContexto.ConexaoOrigem, recarregadas,
+                                                     FLinhasTabelaPequena);
     std::vector<std::string> grandes;
+    std::vector<std::string> pequenas;
     for (const std::string& tabela : recarregadas)
-        if (!FPequenas.count(tabela))
-            grandes.push_back(tabela);
-    FIndices.Desativar(grandes);
+        (FPequenas.count(tabela) ? pequenas : grandes).push_back(tabela);
+    FIndices.Desativar(grandes, pequenas);
 
     acompanhamento.Reiniciar(TBarra::Atual, FTabelas.Quantidade());
     for (const std::string& tabela : FTabelas) {
@@ -220,27 +222,33 @@ void TPassosTabelas::ImportarTabelas()
     } esquecerAntecipada{FAntecipada};
     FAntecipada = antecipada ? &*antecipada : nullptr;
     acompanhamento.Reiniciar(TBarra::Atual, FTabelas.Quantidade());
-    // A set gathers the tables that follow one another in the run's order (the kept ones
-    // between them aside): a table copied on its own ends the set before it, so that the log
-    // keeps that order.
+    // A set gathers the tables that follow one another in the run's order, with the kept ones
+    // between them: a table copied on its own ends the set before it, and the kept tables are
+    // summed up in their place, so that the log, the summary and the bar keep the run's order.
     std::vector<std::string> conjunto;
+    std::int64_t tabelasConjunto = 0;
     std::int64_t linhasConjunto = 0;
     const auto fecharConjunto = [&] {
         if (!conjunto.empty())
             ImportarConjunto(conjunto);
         conjunto.clear();
-        linhasConjunto = 0;
+        tabelasConjunto = linhasConjunto = 0;
     };
     for (const std::string& tabela : FTabelas) {
         if (Mantida(tabela)) {
-            RegistrarMantida(tabela);
-            acompanhamento.Avancar(TBarra::Atual);
+            if (conjunto.empty()) {
+                RegistrarMantida(tabela);
+                acompanhamento.Avancar(TBarra::Atual);
+            } else {
+                conjunto.push_back(tabela);
+            }
         } else if (EmConjunto(tabela)) {
             const std::int64_t linhas = FPequenas.at(tabela);
-            if (conjunto.size() == TabelasPorConjunto ||
+            if (tabelasConjunto == static_cast<std::int64_t>(TabelasPorConjunto) ||
                 linhasConjunto + linhas > LinhasPorConjunto)
                 fecharConjunto();
             conjunto.push_back(tabela);
+            ++tabelasConjunto;
             linhasConjunto += linhas;
         } else {
             fecharConjunto();
@@ -283,6 +291,15 @@ bool TPassosTabelas::EmConjunto(const std::string& tabela) const
     const auto destino = FCatalogoDestino.find(tabela);
     if (destino == FCatalogoDestino.end() || destino->second.Visao)
         return false;
+    // What takes a table the client's way when it goes on its own takes it so here too.
+    const auto chave = FChavesOrigem.find(tabela);
+    if (chave == FChavesOrigem.end() || chave->second.Descendente)
+        return false;
+    for (const std::string& coluna : chave->second.Colunas) {
+        const TColunaCatalogo* copiada = destino->second.Coluna(coluna);
+        if (!copiada || !copiada->Copiada())
+            return false;
+    }
     if (FLeituraExterna->SemRede)
         return true;
     const auto origem = FCatalogoOrigem.find(tabela);
@@ -297,6 +314,7 @@ bool TPassosTabelas::EmConjunto(const std::string& tabela) const
     return true;
 }
 
+// The tables in the run's order, the kept ones among them only summed up in their place.
 void TPassosTabelas::ImportarConjunto(const std::vector<std::string>& tabelas)
 {
     TAcompanhamentoMigracao& acompanhamento = FContexto.Acompanhamento;
@@ -304,6 +322,8 @@ void TPassosTabelas::ImportarConjunto(const std::vector<std::string>& tabelas)
     std::vector<TTabelaConjunto> conjunto;
     std::int64_t previstas = 0;
     for (const std::string& tabela : tabelas) {
+        if (Mantida(tabela))
+            continue;
         TTabelaConjunto item{tabela, {}};
         for (const TColunaCatalogo& coluna : FCatalogoDestino.at(tabela).Colunas)
             if (coluna.Copiada())
@@ -312,14 +332,27 @@ void TPassosTabelas::ImportarConjunto(const std::vector<std::string>& tabelas)
         previstas += FPequenas.at(tabela);
     }
     // A set too long for one statement goes in halves.
-    if (conjunto.size() > 1 && TCopiaConjunto::Texto(conjunto).size() > TCopiaConjunto::TamanhoMaximo) {
+    if (conjunto.size() > 1 &&
+        TCopiaConjunto::Texto(conjunto).size() > TCopiaConjunto::TamanhoMaximo) {
         const auto meio = tabelas.begin() + static_cast<std::ptrdiff_t>(tabelas.size() / 2);
         ImportarConjunto({tabelas.begin(), meio});
         ImportarConjunto({meio, tabelas.end()});
         return;
     }
-    acompanhamento.IniciarTabela(tabelas.size() == 1 ? tabelas.front()
-                                                     : tabelas.front() + " a " + tabelas.back(),
+    if (conjunto.empty()) {
+        for (const std::string& tabela : tabelas) {
+            RegistrarMantida(tabela);
+            acompanhamento.Avancar(TBarra::Atual);
+        }
+        return;
+    }
+    const auto registrarMantida = [&](const std::string& tabela) {
+        RegistrarMantida(tabela);
+        acompanhamento.Avancar(TBarra::Atual);
+    };
+    acompanhamento.IniciarTabela(conjunto.size() == 1 ? conjunto.front().Tabela
+                                                      : conjunto.front().Tabela + " a " +
+                                                            conjunto.back().Tabela,
                                  previstas);
     const auto inicio = std::chrono::steady_clock::now();
     std::vector<std::int64_t> linhas;
@@ -332,6 +365,10 @@ void TPassosTabelas::ImportarConjunto(const std::vector<std::string>& tabelas)
             throw;
         acompanhamento.ConcluirTabela();
         for (const std::string& tabela : tabelas) {
+            if (Mantida(tabela)) {
+                registrarMantida(tabela);
+                continue;
+            }
             ImportarTabela(tabela);
             AposCopia(tabela);
             acompanhamento.Avancar(TBarra::Atual);
@@ -342,19 +379,28 @@ void TPassosTabelas::ImportarConjunto(const std::vector<std::string>& tabelas)
     std::int64_t escritas = 0;
     for (const std::int64_t n : linhas)
         escritas += n;
-    acompanhamento.ProgressoTabela(
-        escritas, decorrido.count() > 0 ? static_cast<double>(escritas) / decorrido.count() : 0.0);
+    const double porSegundo =
+        decorrido.count() > 0 ? static_cast<double>(escritas) / decorrido.count() : 0.0;
+    acompanhamento.ProgressoTabela(escritas, porSegundo);
     acompanhamento.ConcluirTabela();
     // The set's time is shared among its tables by their rows, each counting one for the
     // statements around it.
     const double porParte =
-        decorrido.count() / static_cast<double>(escritas + static_cast<std::int64_t>(tabelas.size()));
-    for (std::size_t t = 0; t < tabelas.size(); ++t) {
-        acompanhamento.AdicionarLog("Importando tabela... " + tabelas[t]);
-        FResumo.Registrar({tabelas[t], linhas[t], porParte * static_cast<double>(linhas[t] + 1),
+        decorrido.count() /
+        static_cast<double>(escritas + static_cast<std::int64_t>(conjunto.size()));
+    std::size_t t = 0;
+    for (const std::string& tabela : tabelas) {
+        if (Mantida(tabela)) {
+            registrarMantida(tabela);
+            continue;
+        }
+        acompanhamento.AdicionarLog("Importando tabela... " + tabela);
+        acompanhamento.Relatorio().ProgressoCopia(tabela, linhas[t], porSegundo);
+        FResumo.Registrar({tabela, linhas[t], porParte * static_cast<double>(linhas[t] + 1),
                            TCaminhoResumo::Servidor});
-        AposCopia(tabelas[t]);
+        AposCopia(tabela);
         acompanhamento.Avancar(TBarra::Atual);
+        ++t;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "Consulta.h"
 #include "ContextoMigracao.h"
 #include "CatalogoRelacoes.h"
+#include "ChavePrimaria.h"
 #include "CopiaTabela.h"
 #include "EnderecoExterno.h"
 #include "ListaTextos.h"
@@ -35,13 +36,17 @@ class TProvaMigracao;
 // Given a proof, a table whose destination already holds the source's rows (count, then
 // digest) is kept as it is: a run after one that failed part way copies only what is missing.
 //
-// Small tables (at most LinhasTabelaPequena rows in the source) keep their indexes active, and
-// those the destination's server pulls go in sets (TCopiaConjunto): on a table of a few dozen
-// rows the statements around its copy cost more than its rows. A set's tables are logged once
-// it is committed; a set the server refuses is undone and its tables copied one by one.
+// Small tables (at most LinhasTabelaPequena rows in the source) keep their indexes active but
+// the unique ones (TPassosIndices), and those the destination's server pulls go in sets
+// (TCopiaConjunto): on a table of a few dozen rows the statements around its copy cost more
+// than its rows. A set's tables are logged once it is committed; a set the server refuses is
+// undone and its tables copied one by one.
 class TPassosTabelas {
 public:
     static constexpr std::int64_t LinhasTabelaPequena = 5000;
+    // Another limit for what a small table is; below 0 no table is small, and every one is
+    // copied on its own with its indexes set inactive, as large tables are.
+    void DefinirLinhasTabelaPequena(std::int64_t linhas) noexcept { FLinhasTabelaPequena = linhas; }
     // At most that many tables or rows in one set.
     static constexpr std::size_t TabelasPorConjunto = 40;
     static constexpr std::int64_t LinhasPorConjunto = 20000;
@@ -93,8 +98,9 @@ private:
     void Decidir();
     void LimparTabela(const std::string& tabela);
     void ImportarTabela(const std::string& tabela);
-    // Whether the table can go in a set: small, pulled by the server, and without blobs
-    // where the server reads the source over the network.
+    // Whether the table can go in a set: small, and one the server would pull on its own (a
+    // primary key of ascending index among the copied columns, no blobs where the server
+    // reads the source over the network).
     bool EmConjunto(const std::string& tabela) const;
     // Copies the tables of a set, or one by one when the server refuses the set; then what
     // follows each table's copy.
@@ -113,10 +119,12 @@ private:
     // table's way, read once for all tables.
     TCatalogoRelacoes FCatalogoOrigem;
     TCatalogoRelacoes FCatalogoDestino;
+    std::map<std::string, TChavePrimaria> FChavesOrigem;
     bool FCatalogoLido = false;
     bool FDecidida = false;          // the tables were read by DecidirMantidas
     bool FMantidasDecididas = false; // and the kept ones decided
     std::map<std::string, std::int64_t> FPequenas;
+    std::int64_t FLinhasTabelaPequena = LinhasTabelaPequena;
     // The proof read beside the copy, while the tables are copied.
     TProvaAntecipada* FAntecipada = nullptr;
     // How the destination's server reads the source; nothing when it cannot, and every table
