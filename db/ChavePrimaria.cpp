@@ -21,3 +21,23 @@ TChavePrimaria LerChavePrimaria(TConexao& conexao, const std::string& tabela)
     }
     return chave;
 }
+
+std::map<std::string, TChavePrimaria> LerChavesPrimarias(TConexao& conexao)
+{
+    TConsulta consulta(&conexao,
+                       "select trim(C.RDB$RELATION_NAME), trim(S.RDB$FIELD_NAME), "
+                       "coalesce(I.RDB$INDEX_TYPE, 0) "
+                       "from RDB$RELATION_CONSTRAINTS C "
+                       "join RDB$INDICES I on I.RDB$INDEX_NAME = C.RDB$INDEX_NAME "
+                       "join RDB$INDEX_SEGMENTS S on S.RDB$INDEX_NAME = C.RDB$INDEX_NAME "
+                       "where C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
+                       "order by 1, S.RDB$FIELD_POSITION");
+    consulta.Abrir();
+    std::map<std::string, TChavePrimaria> chaves;
+    for (; !consulta.Eof(); consulta.Proximo()) {
+        TChavePrimaria& chave = chaves[consulta.Campo(0).ComoTexto()];
+        chave.Colunas.push_back(consulta.Campo(1).ComoTexto());
+        chave.Descendente = consulta.Campo(2).ComoInteiro() == 1;
+    }
+    return chaves;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,3 +14,7 @@ struct TChavePrimaria {
 };
 
 TChavePrimaria LerChavePrimaria(TConexao& conexao, const std::string& tabela);
+
+// Every table's primary key in one reading, by table; names as the program keeps text (UTF-8),
+// as the catalogue's other readings give them. A table without one is absent.
+std::map<std::string, TChavePrimaria> LerChavesPrimarias(TConexao& conexao);

@@ -195,6 +195,13 @@ void TAcompanhamentoMigracao::RegistrarLinhasTabela(const std::string& tabela, s
     FLinhasTabelas[tabela] = linhas;
 }
 
+std::int64_t TAcompanhamentoMigracao::LinhasTabela(const std::string& tabela) const
+{
+    std::lock_guard trava(FTrava);
+    const auto achada = FLinhasTabelas.find(tabela);
+    return achada == FLinhasTabelas.end() ? -1 : achada->second;
+}
+
 void TAcompanhamentoMigracao::DefinirTabelasChaves(std::vector<std::string> tabelas)
 {
     std::lock_guard trava(FTrava);

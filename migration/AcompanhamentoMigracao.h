@@ -81,6 +81,8 @@ public:
     // run creates after the copy; rows the proof read beside the copy, and the time it took.
     void DefinirFase(TFaseExecucao fase);
     void RegistrarLinhasTabela(const std::string& tabela, std::int64_t linhas);
+    // A table's rows as the source's count found them; -1 when it was not counted.
+    std::int64_t LinhasTabela(const std::string& tabela) const;
     void DefinirTabelasChaves(std::vector<std::string> tabelas);
     void RegistrarConferencia(std::int64_t linhas, double segundos);
     TSituacaoExecucao Situacao() const;

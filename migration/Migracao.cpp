@@ -382,7 +382,14 @@ void TMigracao::ExecutarPassos()
     passo([this] { FPassosTabelas.DecidirCaminhoCopia(); });
     passo([this] { FVerificacoes.PreencherCamposBooleanos(); });
     passo([this] { FGatilhos.DesativarGatilhos(); });
-    passo([this] { FChavesEstrangeiras.ExcluirChavesEstrangeiras(); });
+    // Which tables the run keeps is known before any key goes: keys between tables it leaves
+    // untouched stay in place.
+    passo([this] {
+        FChavesEstrangeiras.ExcluirChavesEstrangeiras(
+            [this](const std::vector<TChaveEstrangeira>& chaves) {
+                return FPassosTabelas.DecidirMantidas(chaves);
+            });
+    });
     ConexaoDestino.Commit();
     FAcompanhamento.Avancar(TBarra::Total);
     for (const std::string& aviso : FEscritaForcada.Suspender())

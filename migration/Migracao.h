@@ -95,6 +95,13 @@ public:
 
     // For the day the check is wrong: the runs that follow skip it. Not while a run is under way.
     void DispensarVerificacao(bool dispensar) noexcept { FDispensarVerificacao = dispensar; }
+    // The largest table, in rows, that the runs that follow copy among others in one
+    // statement, its indexes left active but the unique ones; below 0 every table is copied
+    // on its own with its indexes set inactive. Not while a run is under way.
+    void DefinirLinhasTabelaPequena(std::int64_t linhas) noexcept
+    {
+        FPassosTabelas.DefinirLinhasTabelaPequena(linhas);
+    }
     // How the operator gives commands, for the next step a failure's explanation tells.
     void DefinirInterface(TInterfaceComando interface) noexcept { FInterface = interface; }
 

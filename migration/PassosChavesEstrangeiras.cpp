@@ -1,6 +1,7 @@
 #include "PassosChavesEstrangeiras.h"
 
 #include "AcompanhamentoMigracao.h"
+#include "BlocoComandos.h"
 #include "Cancelamento.h"
 #include "ChavesUnicas.h"
 #include "Conexao.h"
@@ -282,7 +283,7 @@ std::vector<TChaveEstrangeira> TPassosChavesEstrangeiras::ChavesARecriar()
     return ComPendentes(LerChavesEstrangeiras());
 }
 
-void TPassosChavesEstrangeiras::ExcluirChavesEstrangeiras()
+void TPassosChavesEstrangeiras::ExcluirChavesEstrangeiras(const TChavesMantidas& mantidas)
 {
     TAcompanhamentoMigracao& acompanhamento = FContexto.Acompanhamento;
     acompanhamento.AdicionarLog("Excluindo chaves estrangeiras...");
@@ -297,8 +298,26 @@ void TPassosChavesEstrangeiras::ExcluirChavesEstrangeiras()
             throw std::runtime_error(problemas.front().Texto);
     }
     TRegistroChavesPendentes registro(FContexto.ConexaoDestino);
-    const std::vector<TChaveEstrangeira> existentes = LerChavesEstrangeiras();
+    std::vector<TChaveEstrangeira> existentes = LerChavesEstrangeiras();
     FChaves = ComPendentes(existentes);
+    // A key that exists and stays is neither dropped nor created again; a pending one is
+    // created whatever its tables.
+    if (mantidas) {
+        const std::set<std::string> ficam = mantidas(FChaves);
+        const auto fica = [&ficam](const TChaveEstrangeira& chave) {
+            return ficam.count(chave.Identidade()) > 0;
+        };
+        std::set<std::string> existe;
+        for (const TChaveEstrangeira& chave : existentes)
+            existe.insert(chave.Identidade());
+        existentes.erase(std::remove_if(existentes.begin(), existentes.end(), fica),
+                         existentes.end());
+        FChaves.erase(std::remove_if(FChaves.begin(), FChaves.end(),
+                                     [&](const TChaveEstrangeira& chave) {
+                                         return fica(chave) && existe.count(chave.Identidade());
+                                     }),
+                      FChaves.end());
+    }
     const TLeituraChavesPendentes registrado = registro.Ler();
     const std::vector<TIndicePendente> indices =
         FConferidas ? FIndicesPendentes : IndicesExistentes(registrado.Indices, nullptr);
@@ -310,10 +329,16 @@ void TPassosChavesEstrangeiras::ExcluirChavesEstrangeiras()
         registro.GuardarArquivoDanificado();
     // Recorded before the first key goes, so that no way of ending the run can lose one.
     registro.Gravar(FChaves, indices, registrado.EscritaForcada, registrado.Gatilhos);
-    for (const TChaveEstrangeira& chave : existentes) {
-        FContexto.Cancelamento.Verificar();
-        FContexto.ConexaoDestino.Executar(chave.SQLExcluir());
-    }
+    // All in one transaction: a commit per key cost more than the drops themselves. A run
+    // that ends before the commit leaves every key in place, and recorded, which the next
+    // run tells apart from the keys it lacks.
+    std::vector<std::string> exclusoes;
+    for (const TChaveEstrangeira& chave : existentes)
+        exclusoes.push_back(chave.SQLExcluir());
+    FContexto.Cancelamento.Verificar();
+    TConexao::TEscopoTransacao transacao(FContexto.ConexaoDestino);
+    ExecutarEmBlocos(FContexto.ConexaoDestino, exclusoes);
+    transacao.Concluir();
 
     acompanhamento.Avancar(TBarra::Atual);
     acompanhamento.Avancar(TBarra::Total);
@@ -357,33 +382,83 @@ std::string TPassosChavesEstrangeiras::MotivoFalha(const TChaveEstrangeira& chav
     }
 }
 
+// Keys of small tables are created in groups, each group and the removal of its keys from the
+// record in one transaction: a commit per key cost more than the keys of small tables
+// themselves. Each group's keys are logged once the group is committed. A group the server
+// refuses is undone and its keys created one by one, as every key of a large table is (its
+// line before it, as its creation may take a while): that names the key that fails and leaves
+// it, and only it, in the record.
 void TPassosChavesEstrangeiras::CriarChavesEstrangeiras()
 {
     TAcompanhamentoMigracao& acompanhamento = FContexto.Acompanhamento;
     acompanhamento.Reiniciar(TBarra::Atual, static_cast<int>(FChaves.size()));
 
-    TRegistroChavesPendentes registro(FContexto.ConexaoDestino);
+    TConexao& destino = FContexto.ConexaoDestino;
+    TRegistroChavesPendentes registro(destino);
     std::vector<TChaveEstrangeira> faltam;
     FNaoRecriadas.clear();
-    for (const TChaveEstrangeira& chave : FChaves) {
+    const auto linha = [](const TChaveEstrangeira& chave) {
+        return "Criando chave estrangeira... " + chave.Nome + " (" + chave.Tabela + ")";
+    };
+    const auto criarSozinha = [&](const TChaveEstrangeira& chave) {
         FContexto.Cancelamento.Verificar();
-        acompanhamento.AdicionarLog("Criando chave estrangeira... " + chave.Nome + " (" +
-                                    chave.Tabela + ")");
+        acompanhamento.AdicionarLog(linha(chave));
         try {
-            FContexto.ConexaoDestino.Executar(chave.SQLCriar());
+            destino.Executar(chave.SQLCriar());
         } catch (const EBancoDados& erro) {
             // Without the server nothing else can be done either.
-            if (!FContexto.ConexaoDestino.Conectado())
+            if (!destino.Conectado())
                 throw;
             faltam.push_back(chave);
             FNaoRecriadas.push_back("Chave estrangeira " + chave.Nome + " (" + chave.Tabela +
                                     ") não recriada: " + MotivoFalha(chave, erro));
             acompanhamento.Avancar(TBarra::Atual);
-            continue;
+            return;
         }
         registro.Remover(chave);
         acompanhamento.Avancar(TBarra::Atual);
+    };
+    const auto criarGrupo = [&](const std::vector<TChaveEstrangeira>& grupo) {
+        FContexto.Cancelamento.Verificar();
+        std::vector<std::string> criacoes;
+        for (const TChaveEstrangeira& chave : grupo)
+            criacoes.push_back(chave.SQLCriar());
+        try {
+            TConexao::TEscopoTransacao transacao(destino);
+            ExecutarEmBlocos(destino, criacoes);
+            registro.Remover(grupo);
+            transacao.Concluir();
+        } catch (const EBancoDados&) {
+            if (!destino.Conectado())
+                throw;
+            for (const TChaveEstrangeira& chave : grupo)
+                criarSozinha(chave);
+            return;
+        }
+        for (const TChaveEstrangeira& chave : grupo) {
+            acompanhamento.AdicionarLog(linha(chave));
+            acompanhamento.Avancar(TBarra::Atual);
+        }
+    };
+    std::vector<TChaveEstrangeira> grupo;
+    for (const TChaveEstrangeira& chave : FChaves) {
+        const std::int64_t linhas = acompanhamento.LinhasTabela(chave.Tabela);
+        if (linhas >= 0 && linhas <= LinhasTabelaPequena) {
+            grupo.push_back(chave);
+            if (grupo.size() == ChavesPorGrupo) {
+                criarGrupo(grupo);
+                grupo.clear();
+            }
+            continue;
+        }
+        if (!grupo.empty()) {
+            criarGrupo(grupo);
+            grupo.clear();
+        }
+        criarSozinha(chave);
     }
+    if (!grupo.empty())
+        criarGrupo(grupo);
     const std::size_t criadas = FChaves.size() - faltam.size();
     FChaves.clear();
 

@@ -9,6 +9,10 @@
 #include "RegistroChavesPendentes.h"
 #include "VerificacaoPrevia.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +28,11 @@
 class TPassosChavesEstrangeiras {
 public:
     explicit TPassosChavesEstrangeiras(const TContextoMigracao& contexto);
+
+    // The keys whose table holds at most that many rows (as the source's count found them)
+    // are created that many at a time, each group in one transaction.
+    static constexpr std::int64_t LinhasTabelaPequena = 10000;
+    static constexpr std::size_t ChavesPorGrupo = 50;
 
     // Whether the run leaves out of its record, instead of refusing to start, what
     // ConferirPendentes finds wrong with it: damaged copies and keys that can no longer be
@@ -41,7 +50,15 @@ public:
     // is an item too. Changes nothing.
     std::vector<TImpedimentoTabela> ConferirPendentes(const TCatalogoRelacoes& destino);
 
-    void ExcluirChavesEstrangeiras();
+    // Given every key the run creates again (ChavesARecriar), the identities of those that may
+    // stay in place: keys between tables the run leaves untouched.
+    using TChavesMantidas =
+        std::function<std::set<std::string>(const std::vector<TChaveEstrangeira>&)>;
+    // Drops the destination's keys but those the given function keeps (asked after the step's
+    // log line, as its answer may take a while), all in one transaction, once every key to
+    // create again is recorded.
+    void ExcluirChavesEstrangeiras(const TChavesMantidas& mantidas = {});
+    // Creates the keys the last ExcluirChavesEstrangeiras dropped, and those pending.
     void CriarChavesEstrangeiras();
 
     // One line per key the last CriarChavesEstrangeiras could not create, with the reason

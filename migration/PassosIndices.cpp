@@ -15,19 +15,26 @@ namespace {
 
 // A constraint's index (primary, unique or foreign key) is the constraint's own business.
 const char* const SQLIndicesAtivos =
-    "select trim(I.RDB$RELATION_NAME), trim(I.RDB$INDEX_NAME) from RDB$INDICES I "
+    "select trim(I.RDB$RELATION_NAME), trim(I.RDB$INDEX_NAME), "
+    "coalesce(I.RDB$UNIQUE_FLAG, 0) from RDB$INDICES I "
     "where coalesce(I.RDB$SYSTEM_FLAG, 0) = 0 and coalesce(I.RDB$INDEX_INACTIVE, 0) = 0 "
     "and not exists (select 1 from RDB$RELATION_CONSTRAINTS RC "
     "where RC.RDB$INDEX_NAME = I.RDB$INDEX_NAME) "
     "order by 1, 2";
 
-std::vector<TIndicePendente> LerAtivos(TConexao& destino)
+struct TIndiceAtivo {
+    TIndicePendente Indice;
+    bool Unico = false;
+};
+
+std::vector<TIndiceAtivo> LerAtivos(TConexao& destino)
 {
     TConsulta consulta(&destino, SQLIndicesAtivos);
     consulta.Abrir();
-    std::vector<TIndicePendente> indices;
+    std::vector<TIndiceAtivo> indices;
     for (; !consulta.Eof(); consulta.Proximo())
-        indices.push_back({consulta.Campo(0).ComoTexto(), consulta.Campo(1).ComoTexto()});
+        indices.push_back({{consulta.Campo(0).ComoTexto(), consulta.Campo(1).ComoTexto()},
+                           consulta.Campo(2).ComoInteiro() == 1});
     return indices;
 }
 
@@ -40,12 +47,13 @@ TPassosIndices::TPassosIndices(const TContextoMigracao& contexto) : FContexto(co
 std::set<std::string> TPassosIndices::Ativos(TConexao& destino)
 {
     std::set<std::string> nomes;
-    for (const TIndicePendente& indice : LerAtivos(destino))
-        nomes.insert(indice.Tabela + "." + indice.Nome);
+    for (const TIndiceAtivo& ativo : LerAtivos(destino))
+        nomes.insert(ativo.Indice.Tabela + "." + ativo.Indice.Nome);
     return nomes;
 }
 
-void TPassosIndices::Desativar(const std::vector<std::string>& tabelas)
+void TPassosIndices::Desativar(const std::vector<std::string>& tabelas,
+                               const std::vector<std::string>& pequenas)
 {
     FNaoReativados.clear();
     FFalharam.clear();
@@ -53,8 +61,12 @@ void TPassosIndices::Desativar(const std::vector<std::string>& tabelas)
     TRegistroChavesPendentes registro(destino);
     FIndices = registro.Ler().Indices;
     std::vector<TIndicePendente> desativar;
-    for (TIndicePendente& indice : LerAtivos(destino)) {
-        if (std::find(tabelas.begin(), tabelas.end(), indice.Tabela) == tabelas.end())
+    const auto entre = [](const std::vector<std::string>& lista, const std::string& tabela) {
+        return std::find(lista.begin(), lista.end(), tabela) != lista.end();
+    };
+    for (TIndiceAtivo& ativo : LerAtivos(destino)) {
+        TIndicePendente& indice = ativo.Indice;
+        if (!entre(tabelas, indice.Tabela) && !(ativo.Unico && entre(pequenas, indice.Tabela)))
             continue;
         desativar.push_back(indice);
         if (std::none_of(FIndices.begin(), FIndices.end(), [&indice](const TIndicePendente& i) {

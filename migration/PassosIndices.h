@@ -10,7 +10,10 @@
 
 // The destination's indexes that back no constraint are set inactive before their table is
 // refilled and active again once its rows are in: the server then builds each one in a single
-// pass instead of row by row. Indexes already inactive before the run stay so.
+// pass instead of row by row. A small table's rows go in about as fast with its indexes active,
+// and setting them inactive and active again costs more than that: only its unique ones are,
+// so that repeated values in its rows stop no copy and are named at the end as a large
+// table's. Indexes already inactive before the run stay so.
 //
 // Every index set inactive is in the destination's record of pending changes
 // (TRegistroChavesPendentes) before the first one is, and until it is active again: a run that
@@ -21,9 +24,10 @@ class TPassosIndices {
 public:
     explicit TPassosIndices(const TContextoMigracao& contexto);
 
-    // Records and sets inactive the active indexes of these tables, and takes over the ones
-    // an earlier run left recorded.
-    void Desativar(const std::vector<std::string>& tabelas);
+    // Records and sets inactive the active indexes of these tables, and the unique ones of
+    // the small tables, and takes over the ones an earlier run left recorded.
+    void Desativar(const std::vector<std::string>& tabelas,
+                   const std::vector<std::string>& pequenas = {});
     // Activates the recorded indexes of that table, whose rows are in.
     void Ativar(const std::string& tabela);
     // Activates the recorded indexes of every other table (a kept table's, say) and brings the

@@ -1,9 +1,12 @@
 #include "PassosTabelas.h"
 
 #include "AcompanhamentoMigracao.h"
+#include "ChavePrimaria.h"
 #include "Cancelamento.h"
 #include "Conexao.h"
+#include "ContagemLimitada.h"
 #include "ContagemOrigem.h"
+#include "CopiaConjunto.h"
 #include "CopiaExterna.h"
 #include "EnderecoExterno.h"
 #include "NomeSql.h"
@@ -14,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -89,7 +93,22 @@ void TPassosTabelas::CarregarTabelas()
     acompanhamento.AdicionarLog("Carregando tabelas...");
     acompanhamento.Reiniciar(TBarra::Atual, 1);
 
+    // Read already when the run decided which tables it keeps, before it dropped any key.
+    if (!FDecidida)
+        LerTabelas();
+    FDecidida = false;
+
+    acompanhamento.Avancar(TBarra::Atual);
+    acompanhamento.Avancar(TBarra::Total);
+}
+
+void TPassosTabelas::LerTabelas()
+{
     FTabelas.Limpar();
+    FCatalogoOrigem = LerCatalogoRelacoes(FContexto.ConexaoOrigem);
+    FCatalogoDestino = LerCatalogoRelacoes(FContexto.ConexaoDestino);
+    FChavesOrigem = LerChavesPrimarias(FContexto.ConexaoOrigem);
+    FCatalogoLido = true;
     sqlTabelas.Fechar();
     sqlTabelas.Abrir();
     PercorrerDataSet(sqlTabelas, [this] {
@@ -98,36 +117,59 @@ void TPassosTabelas::CarregarTabelas()
             FTabelas.Adicionar(tabela);
     });
     sqlTabelas.Fechar();
+}
 
-    acompanhamento.Avancar(TBarra::Atual);
-    acompanhamento.Avancar(TBarra::Total);
+std::set<std::string> TPassosTabelas::DecidirMantidas(const std::vector<TChaveEstrangeira>& chaves)
+{
+    LerTabelas();
+    FChaves = chaves;
+    Decidir();
+    FDecidida = true;
+    FMantidasDecididas = true;
+    std::set<std::string> ficam;
+    for (const TChaveEstrangeira& chave : chaves)
+        if (Intocada(chave.Tabela) && Intocada(chave.TabelaReferenciada))
+            ficam.insert(chave.Identidade());
+    return ficam;
+}
+
+bool TPassosTabelas::Intocada(const std::string& tabela) const
+{
+    return Mantida(tabela) || !FTabelas.Contem(tabela);
+}
+
+void TPassosTabelas::Decidir()
+{
+    FMantidas.clear();
+    if (!FProva)
+        return;
+    FProva->Reiniciar();
+    FMantidas = FProva->TabelasIguais({FTabelas.begin(), FTabelas.end()});
+    for (TVereditoTabela& veredito : FMantidas)
+        veredito.Mantida = true;
+    for (bool mudou = true; mudou;) {
+        mudou = false;
+        for (const TChaveEstrangeira& chave : FChaves) {
+            if (chave.Tabela == chave.TabelaReferenciada || !Mantida(chave.Tabela) ||
+                Mantida(chave.TabelaReferenciada) || !FTabelas.Contem(chave.TabelaReferenciada))
+                continue;
+            FMantidas.erase(std::find_if(FMantidas.begin(), FMantidas.end(),
+                                         [&chave](const TVereditoTabela& veredito) {
+                                             return veredito.Tabela == chave.Tabela;
+                                         }));
+            mudou = true;
+        }
+    }
 }
 
 void TPassosTabelas::ImportarTabelas()
 {
     TAcompanhamentoMigracao& acompanhamento = FContexto.Acompanhamento;
-    FMantidas.clear();
     FResumo.Limpar();
     FResumo.Iniciar();
-    if (FProva) {
-        FProva->Reiniciar();
-        FMantidas = FProva->TabelasIguais({FTabelas.begin(), FTabelas.end()});
-        for (TVereditoTabela& veredito : FMantidas)
-            veredito.Mantida = true;
-        for (bool mudou = true; mudou;) {
-            mudou = false;
-            for (const TChaveEstrangeira& chave : FChaves) {
-                if (chave.Tabela == chave.TabelaReferenciada || !Mantida(chave.Tabela) ||
-                    Mantida(chave.TabelaReferenciada) || !FTabelas.Contem(chave.TabelaReferenciada))
-                    continue;
-                FMantidas.erase(std::find_if(FMantidas.begin(), FMantidas.end(),
-                                             [&chave](const TVereditoTabela& veredito) {
-                                                 return veredito.Tabela == chave.Tabela;
-                                             }));
-                mudou = true;
-            }
-        }
-    }
+    if (!FMantidasDecididas)
+        Decidir();
+    FMantidasDecididas = false;
 
     std::vector<std::string> recarregadas;
     for (const std::string& tabela : FTabelas)
@@ -135,7 +177,14 @@ void TPassosTabelas::ImportarTabelas()
             recarregadas.push_back(tabela);
     if (FProva)
         FProva->DefinirIndicesAtivos(TPassosIndices::Ativos(FContexto.ConexaoDestino));
-    FIndices.Desativar(recarregadas);
+    FPequenas = FLinhasTabelaPequena < 0 ? std::map<std::string, std::int64_t>{}
+                                         : ContarAte(FContexto.ConexaoOrigem, recarregadas,
+                                                     FLinhasTabelaPequena);
+    std::vector<std::string> grandes;
+    std::vector<std::string> pequenas;
+    for (const std::string& tabela : recarregadas)
+        (FPequenas.count(tabela) ? pequenas : grandes).push_back(tabela);
+    FIndices.Desativar(grandes, pequenas);
 
     acompanhamento.Reiniciar(TBarra::Atual, FTabelas.Quantidade());
     for (const std::string& tabela : FTabelas) {
@@ -158,7 +207,8 @@ void TPassosTabelas::ImportarTabelas()
     FContagem = &contagem;
     std::vector<std::string> tabelasChaves;
     for (const TChaveEstrangeira& chave : FChaves)
-        tabelasChaves.push_back(chave.Tabela);
+        if (!Intocada(chave.Tabela) || !Intocada(chave.TabelaReferenciada))
+            tabelasChaves.push_back(chave.Tabela);
     acompanhamento.DefinirTabelasChaves(std::move(tabelasChaves));
     std::optional<TProvaAntecipada> antecipada;
     if (FProva)
@@ -166,18 +216,48 @@ void TPassosTabelas::ImportarTabelas()
                            [&acompanhamento](std::int64_t linhas, double segundos) {
                                acompanhamento.RegistrarConferencia(linhas, segundos);
                            });
+    struct TEsquecerAntecipada {
+        TProvaAntecipada*& Antecipada;
+        ~TEsquecerAntecipada() { Antecipada = nullptr; }
+    } esquecerAntecipada{FAntecipada};
+    FAntecipada = antecipada ? &*antecipada : nullptr;
     acompanhamento.Reiniciar(TBarra::Atual, FTabelas.Quantidade());
+    // A set gathers the tables that follow one another in the run's order, with the kept ones
+    // between them: a table copied on its own ends the set before it, and the kept tables are
+    // summed up in their place, so that the log, the summary and the bar keep the run's order.
+    std::vector<std::string> conjunto;
+    std::int64_t tabelasConjunto = 0;
+    std::int64_t linhasConjunto = 0;
+    const auto fecharConjunto = [&] {
+        if (!conjunto.empty())
+            ImportarConjunto(conjunto);
+        conjunto.clear();
+        tabelasConjunto = linhasConjunto = 0;
+    };
     for (const std::string& tabela : FTabelas) {
         if (Mantida(tabela)) {
-            RegistrarMantida(tabela);
+            if (conjunto.empty()) {
+                RegistrarMantida(tabela);
+                acompanhamento.Avancar(TBarra::Atual);
+            } else {
+                conjunto.push_back(tabela);
+            }
+        } else if (EmConjunto(tabela)) {
+            const std::int64_t linhas = FPequenas.at(tabela);
+            if (tabelasConjunto == static_cast<std::int64_t>(TabelasPorConjunto) ||
+                linhasConjunto + linhas > LinhasPorConjunto)
+                fecharConjunto();
+            conjunto.push_back(tabela);
+            ++tabelasConjunto;
+            linhasConjunto += linhas;
         } else {
+            fecharConjunto();
             ImportarTabela(tabela);
-            FIndices.Ativar(tabela);
-            if (antecipada)
-                antecipada->Provar(FProva->Tabela(tabela));
+            AposCopia(tabela);
+            acompanhamento.Avancar(TBarra::Atual);
         }
-        acompanhamento.Avancar(TBarra::Atual);
     }
+    fecharConjunto();
     contagem.Concluir();
     if (antecipada) {
         // The last tables' digests may still be read: the display names that wait.
@@ -195,6 +275,133 @@ void TPassosTabelas::ImportarTabelas()
     acompanhamento.AdicionarLog("Tabelas importadas: " + std::to_string(FTabelas.Quantidade()) +
                                 ".");
     acompanhamento.Avancar(TBarra::Total);
+}
+
+void TPassosTabelas::AposCopia(const std::string& tabela)
+{
+    FIndices.Ativar(tabela);
+    if (FAntecipada)
+        FAntecipada->Provar(FProva->Tabela(tabela));
+}
+
+bool TPassosTabelas::EmConjunto(const std::string& tabela) const
+{
+    if (!FLeituraExterna || tabela == TabelaVersao || !FPequenas.count(tabela) || !FCatalogoLido)
+        return false;
+    const auto destino = FCatalogoDestino.find(tabela);
+    if (destino == FCatalogoDestino.end() || destino->second.Visao)
+        return false;
+    // What takes a table the client's way when it goes on its own takes it so here too.
+    const auto chave = FChavesOrigem.find(tabela);
+    if (chave == FChavesOrigem.end() || chave->second.Descendente)
+        return false;
+    for (const std::string& coluna : chave->second.Colunas) {
+        const TColunaCatalogo* copiada = destino->second.Coluna(coluna);
+        if (!copiada || !copiada->Copiada())
+            return false;
+    }
+    if (FLeituraExterna->SemRede)
+        return true;
+    const auto origem = FCatalogoOrigem.find(tabela);
+    for (const TColunaCatalogo& coluna : destino->second.Colunas) {
+        if (!coluna.Copiada())
+            continue;
+        const TColunaCatalogo* lida =
+            origem == FCatalogoOrigem.end() ? nullptr : origem->second.Coluna(coluna.Nome);
+        if (coluna.Tipo == 261 || (lida && lida->Tipo == 261))
+            return false;
+    }
+    return true;
+}
+
+// The tables in the run's order, the kept ones among them only summed up in their place.
+void TPassosTabelas::ImportarConjunto(const std::vector<std::string>& tabelas)
+{
+    TAcompanhamentoMigracao& acompanhamento = FContexto.Acompanhamento;
+    FContexto.Cancelamento.Verificar();
+    std::vector<TTabelaConjunto> conjunto;
+    std::int64_t previstas = 0;
+    for (const std::string& tabela : tabelas) {
+        if (Mantida(tabela))
+            continue;
+        TTabelaConjunto item{tabela, {}};
+        for (const TColunaCatalogo& coluna : FCatalogoDestino.at(tabela).Colunas)
+            if (coluna.Copiada())
+                item.Colunas.push_back(coluna.Nome);
+        conjunto.push_back(std::move(item));
+        previstas += FPequenas.at(tabela);
+    }
+    // A set too long for one statement goes in halves.
+    if (conjunto.size() > 1 &&
+        TCopiaConjunto::Texto(conjunto).size() > TCopiaConjunto::TamanhoMaximo) {
+        const auto meio = tabelas.begin() + static_cast<std::ptrdiff_t>(tabelas.size() / 2);
+        ImportarConjunto({tabelas.begin(), meio});
+        ImportarConjunto({meio, tabelas.end()});
+        return;
+    }
+    if (conjunto.empty()) {
+        for (const std::string& tabela : tabelas) {
+            RegistrarMantida(tabela);
+            acompanhamento.Avancar(TBarra::Atual);
+        }
+        return;
+    }
+    const auto registrarMantida = [&](const std::string& tabela) {
+        RegistrarMantida(tabela);
+        acompanhamento.Avancar(TBarra::Atual);
+    };
+    acompanhamento.IniciarTabela(conjunto.size() == 1 ? conjunto.front().Tabela
+                                                      : conjunto.front().Tabela + " a " +
+                                                            conjunto.back().Tabela,
+                                 previstas);
+    const auto inicio = std::chrono::steady_clock::now();
+    std::vector<std::int64_t> linhas;
+    try {
+        TCopiaConjunto copia(FContexto.ConexaoDestino, *FLeituraExterna,
+                             FContexto.ConexaoOrigem.Perfil());
+        linhas = copia.Executar(conjunto);
+    } catch (const EBancoDados&) {
+        if (!FContexto.ConexaoDestino.Conectado())
+            throw;
+        acompanhamento.ConcluirTabela();
+        for (const std::string& tabela : tabelas) {
+            if (Mantida(tabela)) {
+                registrarMantida(tabela);
+                continue;
+            }
+            ImportarTabela(tabela);
+            AposCopia(tabela);
+            acompanhamento.Avancar(TBarra::Atual);
+        }
+        return;
+    }
+    const std::chrono::duration<double> decorrido = std::chrono::steady_clock::now() - inicio;
+    std::int64_t escritas = 0;
+    for (const std::int64_t n : linhas)
+        escritas += n;
+    const double porSegundo =
+        decorrido.count() > 0 ? static_cast<double>(escritas) / decorrido.count() : 0.0;
+    acompanhamento.ProgressoTabela(escritas, porSegundo);
+    acompanhamento.ConcluirTabela();
+    // The set's time is shared among its tables by their rows, each counting one for the
+    // statements around it.
+    const double porParte =
+        decorrido.count() /
+        static_cast<double>(escritas + static_cast<std::int64_t>(conjunto.size()));
+    std::size_t t = 0;
+    for (const std::string& tabela : tabelas) {
+        if (Mantida(tabela)) {
+            registrarMantida(tabela);
+            continue;
+        }
+        acompanhamento.AdicionarLog("Importando tabela... " + tabela);
+        acompanhamento.Relatorio().ProgressoCopia(tabela, linhas[t], porSegundo);
+        FResumo.Registrar({tabela, linhas[t], porParte * static_cast<double>(linhas[t] + 1),
+                           TCaminhoResumo::Servidor});
+        AposCopia(tabela);
+        acompanhamento.Avancar(TBarra::Atual);
+        ++t;
+    }
 }
 
 bool TPassosTabelas::Mantida(const std::string& tabela) const
@@ -222,6 +429,14 @@ void TPassosTabelas::LimparTabela(const std::string& tabela)
 
 std::string TPassosTabelas::GetSQLSelect(const std::string& tabela)
 {
+    if (FCatalogoLido)
+        if (const auto relacao = FCatalogoDestino.find(tabela); relacao != FCatalogoDestino.end()) {
+            std::string campos;
+            for (const TColunaCatalogo& coluna : relacao->second.Colunas)
+                if (coluna.Copiada())
+                    campos += (campos.empty() ? "" : ",") + NomeSql(coluna.Nome);
+            return "select " + campos + " from " + NomeSql(tabela);
+        }
     sqlSelectFields.Fechar();
     sqlSelectFields.DefinirSQL(SQLCamposInicio + LiteralSql(tabela) + SQLCamposFim);
     sqlSelectFields.Abrir();

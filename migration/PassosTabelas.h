@@ -4,6 +4,8 @@
 #include "ContagemOrigem.h"
 #include "Consulta.h"
 #include "ContextoMigracao.h"
+#include "CatalogoRelacoes.h"
+#include "ChavePrimaria.h"
 #include "CopiaTabela.h"
 #include "EnderecoExterno.h"
 #include "ListaTextos.h"
@@ -14,9 +16,11 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+class TProvaAntecipada;
 class TProvaMigracao;
 
 // Which tables are copied, and their copy: every user table of the destination but the
@@ -31,8 +35,22 @@ class TProvaMigracao;
 //
 // Given a proof, a table whose destination already holds the source's rows (count, then
 // digest) is kept as it is: a run after one that failed part way copies only what is missing.
+//
+// Small tables (at most LinhasTabelaPequena rows in the source) keep their indexes active but
+// the unique ones (TPassosIndices), and those the destination's server pulls go in sets
+// (TCopiaConjunto): on a table of a few dozen rows the statements around its copy cost more
+// than its rows. A set's tables are logged once it is committed; a set the server refuses is
+// undone and its tables copied one by one.
 class TPassosTabelas {
 public:
+    static constexpr std::int64_t LinhasTabelaPequena = 5000;
+    // Another limit for what a small table is; below 0 no table is small, and every one is
+    // copied on its own with its indexes set inactive, as large tables are.
+    void DefinirLinhasTabelaPequena(std::int64_t linhas) noexcept { FLinhasTabelaPequena = linhas; }
+    // At most that many tables or rows in one set.
+    static constexpr std::size_t TabelasPorConjunto = 40;
+    static constexpr std::int64_t LinhasPorConjunto = 20000;
+
     explicit TPassosTabelas(const TContextoMigracao& contexto);
 
     // Whether the destination's server can read the source itself, asked before anything
@@ -40,6 +58,11 @@ public:
     // external read), every table goes the client's way, so that no table fails for the way
     // it took after the tables were emptied.
     void DecidirCaminhoCopia();
+    // Before the keys are dropped: reads the tables to copy and, given a proof, decides which
+    // ones the run keeps (as ImportarTabelas would, with these keys); returns the identities
+    // of the keys between tables the run leaves untouched (kept, or never copied), which may
+    // stay in place. CarregarTabelas and ImportarTabelas then take what was decided.
+    std::set<std::string> DecidirMantidas(const std::vector<TChaveEstrangeira>& chaves);
     void CarregarTabelas();
     void ImportarTabelas();
 
@@ -71,15 +94,39 @@ public:
     TResumoMigracao& Resumo() noexcept { return FResumo; }
 
 private:
+    void LerTabelas();
+    void Decidir();
     void LimparTabela(const std::string& tabela);
     void ImportarTabela(const std::string& tabela);
+    // Whether the table can go in a set: small, and one the server would pull on its own (a
+    // primary key of ascending index among the copied columns, no blobs where the server
+    // reads the source over the network).
+    bool EmConjunto(const std::string& tabela) const;
+    // Copies the tables of a set, or one by one when the server refuses the set; then what
+    // follows each table's copy.
+    void ImportarConjunto(const std::vector<std::string>& tabelas);
+    void AposCopia(const std::string& tabela);
     std::int64_t CopiarTabelaVersao(const std::string& tabela);
     // The rows of every table to copy in the source, for the displays to measure the copy
     // by; counted right before it, on the source, which the run does not change meanwhile.
     bool Mantida(const std::string& tabela) const;
+    // Kept, or never copied: the run writes nothing in it.
+    bool Intocada(const std::string& tabela) const;
     void RegistrarMantida(const std::string& tabela);
 
     TContextoMigracao FContexto;
+    // Both catalogues as CarregarTabelas read them: the copy's columns and what decides a
+    // table's way, read once for all tables.
+    TCatalogoRelacoes FCatalogoOrigem;
+    TCatalogoRelacoes FCatalogoDestino;
+    std::map<std::string, TChavePrimaria> FChavesOrigem;
+    bool FCatalogoLido = false;
+    bool FDecidida = false;          // the tables were read by DecidirMantidas
+    bool FMantidasDecididas = false; // and the kept ones decided
+    std::map<std::string, std::int64_t> FPequenas;
+    std::int64_t FLinhasTabelaPequena = LinhasTabelaPequena;
+    // The proof read beside the copy, while the tables are copied.
+    TProvaAntecipada* FAntecipada = nullptr;
     // How the destination's server reads the source; nothing when it cannot, and every table
     // then goes through this program.
     std::optional<TLeituraExterna> FLeituraExterna;

@@ -1,5 +1,6 @@
 #include "RegistroChavesPendentes.h"
 
+#include "BlocoComandos.h"
 #include "Conexao.h"
 #include "Consulta.h"
 #include "ErroBancoDados.h"
@@ -454,34 +455,32 @@ void TRegistroChavesPendentes::Gravar(const std::vector<TChaveEstrangeira>& chav
         marca = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
         FDestino.Executar(std::string("comment on table ") + Tabela + " is " + LiteralSql(*marca));
     }
+    // Hundreds of keys are hundreds of rows: they go in a few blocks, not one trip each.
+    std::vector<std::string> insercoes;
+    const auto inserir = [&insercoes](const std::string& tabela, const std::string& nome,
+                                      const std::string& definicao, const std::string& sql) {
+        insercoes.push_back(std::string("insert into ") + Tabela +
+                            " (TABELA, NOME, DEFINICAO, SQL) values (" + LiteralSql(tabela) +
+                            ", " + LiteralSql(nome) + ", " + LiteralSql(definicao) + ", " +
+                            (sql.empty() ? std::string("null") : LiteralSql(sql)) + ")");
+    };
+    for (const TChaveEstrangeira& chave : chaves)
+        inserir(chave.Tabela, chave.Nome,
+                QJsonDocument(ParaJson(chave)).toJson(QJsonDocument::Compact).toStdString(),
+                chave.SQLCriar());
+    for (const TIndicePendente& indice : indices)
+        inserir(indice.Tabela, indice.Nome,
+                QJsonDocument(ParaJson(indice)).toJson(QJsonDocument::Compact).toStdString(),
+                indice.SQLAtivar());
+    if (escritaForcada)
+        inserir(TabelaEscritaForcada, NomeEscritaForcada, "{\"tipo\":\"escritaForcada\"}", {});
+    for (const std::string& gatilho : gatilhos)
+        inserir(TabelaGatilhos, gatilho, "{\"tipo\":\"gatilho\"}",
+                "alter trigger " + NomeSql(gatilho) + " active");
     FDestino.IniciarTransacao();
     try {
         FDestino.Executar(std::string("delete from ") + Tabela);
-        for (const TChaveEstrangeira& chave : chaves)
-            FDestino.Executar(
-                std::string("insert into ") + Tabela + " (TABELA, NOME, DEFINICAO, SQL) values (" +
-                LiteralSql(chave.Tabela) + ", " + LiteralSql(chave.Nome) + ", " +
-                LiteralSql(QJsonDocument(ParaJson(chave)).toJson(QJsonDocument::Compact)
-                               .toStdString()) +
-                ", " + LiteralSql(chave.SQLCriar()) + ")");
-        for (const TIndicePendente& indice : indices)
-            FDestino.Executar(
-                std::string("insert into ") + Tabela + " (TABELA, NOME, DEFINICAO, SQL) values (" +
-                LiteralSql(indice.Tabela) + ", " + LiteralSql(indice.Nome) + ", " +
-                LiteralSql(QJsonDocument(ParaJson(indice)).toJson(QJsonDocument::Compact)
-                               .toStdString()) +
-                ", " + LiteralSql(indice.SQLAtivar()) + ")");
-        if (escritaForcada)
-            FDestino.Executar(std::string("insert into ") + Tabela +
-                              " (TABELA, NOME, DEFINICAO) values (" +
-                              LiteralSql(TabelaEscritaForcada) + ", " +
-                              LiteralSql(NomeEscritaForcada) + ", '{\"tipo\":\"escritaForcada\"}')");
-        for (const std::string& gatilho : gatilhos)
-            FDestino.Executar(std::string("insert into ") + Tabela +
-                              " (TABELA, NOME, DEFINICAO, SQL) values (" +
-                              LiteralSql(TabelaGatilhos) + ", " + LiteralSql(gatilho) +
-                              ", '{\"tipo\":\"gatilho\"}', " +
-                              LiteralSql("alter trigger " + NomeSql(gatilho) + " active") + ")");
+        ExecutarEmBlocos(FDestino, insercoes);
         FDestino.Commit();
     } catch (...) {
         FDestino.Rollback();
@@ -511,6 +510,18 @@ void TRegistroChavesPendentes::Remover(const TChaveEstrangeira& chave)
     FDestino.Executar(std::string("delete from ") + Tabela + " where TABELA = " +
                       LiteralSql(chave.Tabela) + " and NOME = " + LiteralSql(chave.Nome) +
                       " and coalesce(SQL, '') not starting with 'alter index '");
+}
+
+void TRegistroChavesPendentes::Remover(const std::vector<TChaveEstrangeira>& chaves)
+{
+    if (chaves.empty())
+        return;
+    std::string condicao;
+    for (const TChaveEstrangeira& chave : chaves)
+        condicao += std::string(condicao.empty() ? "" : " or ") + "(TABELA = " +
+                    LiteralSql(chave.Tabela) + " and NOME = " + LiteralSql(chave.Nome) + ")";
+    FDestino.Executar(std::string("delete from ") + Tabela + " where (" + condicao +
+                      ") and coalesce(SQL, '') not starting with 'alter index '");
 }
 
 void TRegistroChavesPendentes::Remover(const TIndicePendente& indice)

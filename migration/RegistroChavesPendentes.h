@@ -87,6 +87,10 @@ public:
     // up to date by the next Gravar).
     void Remover(const TChaveEstrangeira& chave);
     void Remover(const TIndicePendente& indice);
+    // Several keys exist again: their rows go in one statement, inside the caller's open
+    // transaction when there is one (the one that created them, so that both happen or
+    // neither does).
+    void Remover(const std::vector<TChaveEstrangeira>& chaves);
     // A damaged file is moved aside (to Arquivo() + ".descartado"), so that the technician
     // still has it once the run has written a new one.
     void GuardarArquivoDanificado();

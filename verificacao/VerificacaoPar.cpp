@@ -3,6 +3,7 @@
 #include "AcompanhamentoMigracao.h"
 #include "Cancelamento.h"
 #include "Conexao.h"
+#include "ContagemLimitada.h"
 #include "ListaTextos.h"
 #include "PassosChavesEstrangeiras.h"
 #include "ReplicacaoCadastros.h"
@@ -11,6 +12,7 @@
 #include "VerificacaoTabelasMantidas.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace {
@@ -164,11 +166,7 @@ std::vector<TProblemaVerificacao> TVerificacaoPar::VerificarLendo()
     };
     reiniciar(TBarra::Total, static_cast<int>(copiadas.size()) + 1);
     TVerificacaoTabelasMantidas mantidas(origem, destino);
-    for (const std::string& tabela : copiadas) {
-        FContexto.Cancelamento.Verificar();
-        if (!FSilenciosa)
-            acompanhamento.AdicionarLog("Verificando tabela... " + tabela);
-        reiniciar(TBarra::Atual, 1);
+    const auto verificada = [&](const std::string& tabela) {
         TTabelaVerificada verificada{tabela,
                                      relacoesOrigem.at(tabela),
                                      relacoesDestino.at(tabela),
@@ -182,22 +180,49 @@ std::vector<TProblemaVerificacao> TVerificacaoPar::VerificarLendo()
         for (const TChaveEstrangeira& chave : estrangeirasOrigem)
             if (chave.Tabela == tabela)
                 verificada.ChavesEstrangeirasOrigem.push_back(chave);
-        std::vector<const TChaveEstrangeira*> paraMantidas;
-        for (const TChaveEstrangeira& chave : estrangeiras) {
-            if (chave.Tabela != tabela)
-                continue;
-            if (copiada(chave.TabelaReferenciada))
+        for (const TChaveEstrangeira& chave : estrangeiras)
+            if (chave.Tabela == tabela && copiada(chave.TabelaReferenciada))
                 verificada.ChavesEstrangeiras.emplace_back(
                     chave, &relacoesOrigem.at(chave.TabelaReferenciada));
-            else if (mantida(chave.TabelaReferenciada))
-                paraMantidas.push_back(&chave);
+        return verificada;
+    };
+    // Small tables are checked many at a time (their lines follow once each group is done); a
+    // large one on its own, its line first.
+    const std::map<std::string, std::int64_t> pequenas =
+        ContarAte(origem, copiadas, LinhasTabelaPequena);
+    for (std::size_t inicio = 0; inicio < copiadas.size();) {
+        FContexto.Cancelamento.Verificar();
+        std::size_t fim = inicio + 1;
+        if (pequenas.count(copiadas[inicio]))
+            while (fim < copiadas.size() && fim - inicio < TabelasPorGrupo &&
+                   pequenas.count(copiadas[fim]))
+                ++fim;
+        else if (!FSilenciosa)
+            acompanhamento.AdicionarLog("Verificando tabela... " + copiadas[inicio]);
+        std::vector<TTabelaVerificada> grupo;
+        grupo.reserve(fim - inicio);
+        std::vector<const TTabelaVerificada*> lista;
+        for (std::size_t t = inicio; t < fim; ++t) {
+            grupo.push_back(verificada(copiadas[t]));
+            lista.push_back(&grupo.back());
         }
-        Acrescentar(problemas, VerificarTabela(origem, verificada));
-        for (const TChaveEstrangeira* chave : paraMantidas)
-            Acrescentar(problemas, mantidas.Verificar(*chave, &verificada.Origem,
-                                                      identificacao(tabela)));
-        avancar(TBarra::Atual);
-        avancar(TBarra::Total);
+        std::vector<std::vector<TProblemaVerificacao>> achados = VerificarTabelas(origem, lista);
+        for (std::size_t t = inicio; t < fim; ++t) {
+            const std::string& tabela = copiadas[t];
+            const TTabelaVerificada& esta = grupo[t - inicio];
+            if (!FSilenciosa && pequenas.count(tabela))
+                acompanhamento.AdicionarLog("Verificando tabela... " + tabela);
+            reiniciar(TBarra::Atual, 1);
+            Acrescentar(problemas, std::move(achados[t - inicio]));
+            for (const TChaveEstrangeira& chave : estrangeiras)
+                if (chave.Tabela == tabela && !copiada(chave.TabelaReferenciada) &&
+                    mantida(chave.TabelaReferenciada))
+                    Acrescentar(problemas, mantidas.Verificar(chave, &esta.Origem,
+                                                              identificacao(tabela)));
+            avancar(TBarra::Atual);
+            avancar(TBarra::Total);
+        }
+        inicio = fim;
     }
 
     FContexto.Cancelamento.Verificar();

@@ -5,6 +5,8 @@
 #include "ContextoMigracao.h"
 #include "ProblemaVerificacao.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 class TListaTextos;
@@ -25,6 +27,10 @@ TProblemaVerificacao ProblemaNaoCopiada(const TTabelaNaoCopiada& tabela);
 // and the totals.
 class TVerificacaoPar {
 public:
+    // Tables of at most that many rows in the source are checked that many at a time.
+    static constexpr std::int64_t LinhasTabelaPequena = 5000;
+    static constexpr std::size_t TabelasPorGrupo = 50;
+
     // Excecoes: the destination tables the run keeps. Chaves: the run's foreign-key steps,
     // which know the keys the run would create again.
     // Previa: the run's own look before it starts, whose findings the check lists too.

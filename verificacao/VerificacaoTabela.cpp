@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 
 namespace {
 
@@ -102,6 +103,14 @@ public:
 
     std::vector<TProblemaVerificacao> Executar()
     {
+        Preparar();
+        AplicarContagens(ContarCondicoes());
+        return Concluir();
+    }
+
+    // What the aggregate pass looks for, before it is run.
+    void Preparar()
+    {
         for (const TColunaCatalogo& destino : FTabela.Destino.Colunas) {
             if (destino.Copiada()) {
                 if (const TColunaCatalogo* origem = FTabela.Origem.Coluna(destino.Nome))
@@ -121,7 +130,47 @@ public:
                           Coluna(origem.Nome) + " is not null");
         for (const auto& [chave, pai] : FTabela.ChavesEstrangeiras)
             VerificarPai(chave, *pai);
-        ContarCondicoes();
+    }
+
+    // The aggregate pass's columns, one count per condition, and what they are read from.
+    std::vector<std::string> Contagens() const
+    {
+        std::vector<std::string> contagens;
+        for (const TCondicao& condicao : FCondicoes)
+            contagens.push_back("count(iif(" + condicao.Sql + ", 1, null))");
+        return contagens;
+    }
+    std::string De() const { return " from " + NomeSql(FTabela.Nome) + " " + Apelido; }
+
+    // The aggregate pass on its own.
+    std::vector<std::int64_t> ContarCondicoes()
+    {
+        std::vector<std::int64_t> linhas;
+        if (FCondicoes.empty())
+            return linhas;
+        TConsulta consulta(&FOrigem, "select " + Juntar(Contagens(), ", ") + De());
+        consulta.Abrir();
+        for (std::size_t i = 0; i < FCondicoes.size(); ++i)
+            linhas.push_back(consulta.Campo(static_cast<int>(i)).ComoInteiro64());
+        return linhas;
+    }
+
+    // The rows each condition counted: the problems, with examples of their keys.
+    void AplicarContagens(const std::vector<std::int64_t>& linhas)
+    {
+        for (std::size_t i = 0; i < FCondicoes.size(); ++i) {
+            if (linhas.at(i) == 0)
+                continue;
+            TProblemaVerificacao problema = std::move(FCondicoes[i].Problema);
+            problema.Linhas = linhas[i];
+            problema.Chaves = Exemplos(FCondicoes[i].Sql);
+            FProblemas.push_back(std::move(problema));
+        }
+    }
+
+    // What the aggregate pass leaves: the values assigned, the unique keys.
+    std::vector<TProblemaVerificacao> Concluir()
+    {
         ConverterPeloServidor();
         for (const TChaveUnica& chave : FTabela.ChavesDestino)
             VerificarChaveUnica(chave);
@@ -133,8 +182,6 @@ private:
     {
         return ExpressaoOrigem(FTabela.Origem, nome, std::string(Apelido) + ".");
     }
-
-    std::string De() const { return " from " + NomeSql(FTabela.Nome) + " " + Apelido; }
 
     TProblemaVerificacao Problema(bool aviso, std::string alvo, std::string descricao) const
     {
@@ -206,26 +253,6 @@ private:
                    const TColunaCatalogo* coluna = FTabela.Origem.Coluna(campo);
                    return coluna && coluna->SimNao();
                });
-    }
-
-    void ContarCondicoes()
-    {
-        if (FCondicoes.empty())
-            return;
-        std::vector<std::string> contagens;
-        for (const TCondicao& condicao : FCondicoes)
-            contagens.push_back("count(iif(" + condicao.Sql + ", 1, null))");
-        TConsulta consulta(&FOrigem, "select " + Juntar(contagens, ", ") + De());
-        consulta.Abrir();
-        for (std::size_t i = 0; i < FCondicoes.size(); ++i) {
-            const std::int64_t linhas = consulta.Campo(static_cast<int>(i)).ComoInteiro64();
-            if (linhas == 0)
-                continue;
-            TProblemaVerificacao problema = std::move(FCondicoes[i].Problema);
-            problema.Linhas = linhas;
-            problema.Chaves = Exemplos(FCondicoes[i].Sql);
-            FProblemas.push_back(std::move(problema));
-        }
     }
 
     std::vector<std::string> Exemplos(const std::string& condicao)
@@ -592,4 +619,69 @@ std::map<std::string, std::vector<TRestricaoCheck>> LerRestricoesCheck(TConexao&
 std::vector<TProblemaVerificacao> VerificarTabela(TConexao& origem, const TTabelaVerificada& tabela)
 {
     return TVerificacao(origem, tabela).Executar();
+}
+
+std::vector<std::vector<TProblemaVerificacao>>
+VerificarTabelas(TConexao& origem, const std::vector<const TTabelaVerificada*>& tabelas)
+{
+    std::vector<std::unique_ptr<TVerificacao>> verificacoes;
+    std::vector<std::vector<std::int64_t>> contagens(tabelas.size());
+    std::vector<std::size_t> comCondicoes;
+    for (std::size_t t = 0; t < tabelas.size(); ++t) {
+        verificacoes.push_back(std::make_unique<TVerificacao>(origem, *tabelas[t]));
+        verificacoes.back()->Preparar();
+        if (!verificacoes.back()->Contagens().empty())
+            comCondicoes.push_back(t);
+    }
+    // The passes of several tables in one union, each part led by its table's place and
+    // filled up to the widest with zeros; a union the server refuses (a condition that fails
+    // on one table) gives way to each table's own pass, which fails as it always did.
+    const std::size_t tamanhoMaximo = 30000;
+    const std::size_t partesMaximas = 50;
+    for (std::size_t inicio = 0; inicio < comCondicoes.size();) {
+        std::size_t fim = inicio;
+        std::size_t largura = 0;
+        std::size_t tamanho = 0;
+        while (fim < comCondicoes.size() && fim - inicio < partesMaximas) {
+            const TVerificacao& verificacao = *verificacoes[comCondicoes[fim]];
+            const std::size_t parte =
+                Juntar(verificacao.Contagens(), ", ").size() + verificacao.De().size() + 40;
+            if (fim > inicio && tamanho + parte > tamanhoMaximo)
+                break;
+            tamanho += parte;
+            largura = std::max(largura, verificacao.Contagens().size());
+            ++fim;
+        }
+        std::string sql;
+        for (std::size_t i = inicio; i < fim; ++i) {
+            const TVerificacao& verificacao = *verificacoes[comCondicoes[i]];
+            std::vector<std::string> colunas = verificacao.Contagens();
+            colunas.resize(largura, "cast(0 as bigint)");
+            sql += std::string(i > inicio ? " union all " : "") + "select " +
+                   std::to_string(comCondicoes[i]) + ", " + Juntar(colunas, ", ") +
+                   verificacao.De();
+        }
+        try {
+            TConsulta consulta(&origem, sql);
+            consulta.Abrir();
+            for (; !consulta.Eof(); consulta.Proximo()) {
+                const auto t = static_cast<std::size_t>(consulta.Campo(0).ComoInteiro64());
+                const std::size_t condicoes = verificacoes.at(t)->Contagens().size();
+                for (std::size_t c = 0; c < condicoes; ++c)
+                    contagens[t].push_back(consulta.Campo(static_cast<int>(c + 1)).ComoInteiro64());
+            }
+        } catch (const EBancoDados& erro) {
+            if (erro.PerdaDeConexao())
+                throw;
+            for (std::size_t i = inicio; i < fim; ++i)
+                contagens[comCondicoes[i]] = verificacoes[comCondicoes[i]]->ContarCondicoes();
+        }
+        inicio = fim;
+    }
+    std::vector<std::vector<TProblemaVerificacao>> problemas;
+    for (std::size_t t = 0; t < tabelas.size(); ++t) {
+        verificacoes[t]->AplicarContagens(contagens[t]);
+        problemas.push_back(verificacoes[t]->Concluir());
+    }
+    return problemas;
 }

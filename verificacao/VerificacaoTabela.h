@@ -71,3 +71,9 @@ std::string TextoChave(const TConsulta& consulta, const std::vector<std::string>
 // and NULL rule. What the source enforces the same way already needs no look at its rows.
 std::vector<TProblemaVerificacao> VerificarTabela(TConexao& origem,
                                                   const TTabelaVerificada& tabela);
+
+// Checks each of the tables as VerificarTabela does, but the aggregate passes of many tables go
+// in one statement: on a table of a few dozen rows the round trips of its own statement cost
+// more than its rows. Each table's problems, in order.
+std::vector<std::vector<TProblemaVerificacao>>
+VerificarTabelas(TConexao& origem, const std::vector<const TTabelaVerificada*>& tabelas);

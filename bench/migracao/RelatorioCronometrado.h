@@ -32,6 +32,16 @@ public:
     void MostrarResumo(const TResumoMigracao& resumo) override;
 
     const std::vector<TEtapa>& Etapas() const noexcept { return FEtapas; }
+
+    // The time from each log line to the next, summed by the kind of line (its text up to
+    // "...", or up to ':'): where a run of many small tables spends it, per table and per key.
+    struct TTipoLinha {
+        std::string Nome;
+        int Linhas = 0;
+        double Segundos = 0;
+    };
+    // Closes the last line's span; the kinds, the most costly first.
+    std::vector<TTipoLinha> TiposLinha();
     std::string UltimaLinha;
     int FalhasGatilho = 0;
     struct TCaminho {
@@ -42,8 +52,12 @@ public:
 
 private:
     void Fechar(const std::string& nome);
+    void FecharLinha(const std::string& proximo);
 
     TRelogio::time_point FMarca;
     bool FEmPassos = false;
     std::vector<TEtapa> FEtapas;
+    std::vector<TTipoLinha> FTipos;
+    std::string FTipoAtual;
+    TRelogio::time_point FMarcaLinha;
 };

@@ -2,6 +2,7 @@
 // speed for the same rows.
 //
 //   vorel-bench-migracao [--linhas N] [--vezes N]
+//   vorel-bench-migracao --tabelas N [--vezes N]
 //
 // The pair is the application fixture plus 45 generated tables holding N rows in all (default
 // 1000000): documents with a yes/no column, items with a foreign key to them, notes with a
@@ -22,6 +23,13 @@
 // against the whole migration; the goal is 0.35 or less). Before them, the steps of the first
 // round and the way each generated table takes, asked as the migration asks it.
 //
+// With --tabelas N the pair is the application fixture plus N generated tables, most of them
+// small (TGeracaoTabelas), and the run is set against the server's own backup and restore of
+// the source through its service manager, both in the same round: after the times of each, of
+// the run's steps and of its kinds of log line, and of a second run that keeps every table,
+// the last line is "tables/backup-restore ratio: R" (the run's time over the backup's and the
+// restore's; the goal is 2.0 or less with N = 300).
+//
 // With --vezes N every round generates a pair anew and measures everything again; each figure
 // is then the best of the N rounds, so that the load of others on a shared machine weighs less.
 
@@ -29,8 +37,10 @@
 #include "Conexao.h"
 #include "CopiaExterna.h"
 #include "CopiaTabela.h"
+#include "GeracaoTabelas.h"
 #include "Migracao.h"
 #include "RelatorioCronometrado.h"
+#include "RodadaTabelas.h"
 
 #include <sys/resource.h>
 
@@ -388,20 +398,55 @@ TRodada Rodada(const std::vector<TTabela>& tabelas, long geradas, bool detalhar)
     return rodada;
 }
 
+// The best of the rounds over many small tables, and the ratio as the last line.
+void MedirTabelas(int quantas, int vezes)
+{
+    const TGeracaoTabelas geracao(quantas);
+    TMedidaTabelas melhor;
+    for (int vez = 1; vez <= vezes; ++vez) {
+        if (vezes > 1)
+            std::printf("%sround %d of %d\n", vez > 1 ? "\n" : "", vez, vezes);
+        const TMedidaTabelas medida = RodadaTabelas(geracao, vez == 1);
+        const auto menor = [vez](double atual, double novo) {
+            return vez == 1 ? novo : std::min(atual, novo);
+        };
+        melhor.Copia = menor(melhor.Copia, medida.Copia);
+        melhor.Restauracao = menor(melhor.Restauracao, medida.Restauracao);
+        melhor.Migracao = menor(melhor.Migracao, medida.Migracao);
+        melhor.Retomada = menor(melhor.Retomada, medida.Retomada);
+    }
+    if (vezes > 1)
+        std::printf("\nbest of %d rounds\n", vezes);
+    std::printf("server backup: %.2f s\nserver restore: %.2f s\nmigration: %.2f s\n"
+                "rerun keeping every table: %.2f s\n",
+                melhor.Copia, melhor.Restauracao, melhor.Migracao, melhor.Retomada);
+    std::printf("rerun/backup-restore ratio: %.2f\n",
+                melhor.Retomada / (melhor.Copia + melhor.Restauracao));
+    std::printf("tables/backup-restore ratio: %.2f\n",
+                melhor.Migracao / (melhor.Copia + melhor.Restauracao));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     long linhas = 1000000;
     int vezes = 1;
+    int tabelas = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--linhas"))
             linhas = std::atol(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--vezes"))
             vezes = std::max(1, std::atoi(argv[i + 1]));
+        else if (!std::strcmp(argv[i], "--tabelas"))
+            tabelas = std::max(1, std::atoi(argv[i + 1]));
     }
 
     try {
+        if (tabelas > 0) {
+            MedirTabelas(tabelas, vezes);
+            return 0;
+        }
         const std::vector<TTabela> tabelas = Tabelas(linhas);
         long geradas = 0;
         for (const TTabela& tabela : tabelas)

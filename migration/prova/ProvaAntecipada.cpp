@@ -31,6 +31,20 @@ TEscritores LerEscritores(TConexao& conexao)
     });
 }
 
+// A digest read with its mark last: the mark is trusted only when every transaction that could
+// still write was newer than the table's newest version when the writers were looked at.
+TLeituraLado Marcada(std::vector<std::int64_t> valores, const TEscritores& escritores)
+{
+    TLeituraLado leitura;
+    leitura.Resumo = std::move(valores);
+    leitura.Marca = {leitura.Resumo.front(), leitura.Resumo.back()};
+    leitura.Resumo.pop_back();
+    const std::int64_t versao = leitura.Marca.Versao;
+    leitura.MarcaConfiavel = versao < escritores.Leitor &&
+                             (escritores.MaisAntigo == 0 || escritores.MaisAntigo > versao);
+    return leitura;
+}
+
 } // namespace
 
 // The mark cannot tell a later write when a transaction that may still write the table is not
@@ -40,15 +54,38 @@ TLeituraLado LerLadoMarcado(TConexao& conexao, const TTabelaProva& tabela,
                                            TTabelaProva::TLado lado)
 {
     const TEscritores escritores = LerEscritores(conexao);
-    TLeituraLado leitura;
-    leitura.Resumo =
-        EmLeitura(conexao, [&](TConexao& c) { return LerLinha(c, tabela.SQLResumo(lado, true)); });
-    leitura.Marca = {leitura.Resumo.front(), leitura.Resumo.back()};
-    leitura.Resumo.pop_back();
-    const std::int64_t versao = leitura.Marca.Versao;
-    leitura.MarcaConfiavel = versao < escritores.Leitor &&
-                             (escritores.MaisAntigo == 0 || escritores.MaisAntigo > versao);
-    return leitura;
+    return EmLeitura(conexao, [&](TConexao& c) {
+        return Marcada(LerLinha(c, tabela.SQLResumo(lado, true)), escritores);
+    });
+}
+
+std::vector<std::optional<TLeituraLado>>
+LerLadosMarcados(TConexao& conexao, const std::vector<const TTabelaProva*>& tabelas,
+                 TTabelaProva::TLado lado)
+{
+    if (tabelas.empty())
+        return {};
+    TEscritores escritores;
+    try {
+        escritores = LerEscritores(conexao);
+    } catch (const EBancoDados&) {
+        if (!conexao.Conectado())
+            throw;
+        return std::vector<std::optional<TLeituraLado>>(tabelas.size());
+    }
+    return EmLeitura(conexao, [&](TConexao& c) {
+        std::vector<std::optional<TLeituraLado>> leituras;
+        for (const TTabelaProva* tabela : tabelas) {
+            try {
+                leituras.emplace_back(Marcada(LerLinha(c, tabela->SQLResumo(lado, true)), escritores));
+            } catch (const EBancoDados&) {
+                if (!c.Conectado())
+                    throw;
+                leituras.push_back(std::nullopt);
+            }
+        }
+        return leituras;
+    });
 }
 
 TProvaAntecipada::TProvaAntecipada(const TConexao& origem, const TConexao& destino, TAoLer aoLer)
@@ -110,48 +147,51 @@ void TProvaAntecipada::Trabalhar(const TPerfilConexao& perfilOrigem,
     TConexao destino(perfilDestino);
     destino.DefinirBanco(bancoDestino);
     for (;;) {
-        TTabelaProva tabela;
+        // Every table handed over meanwhile, read together: small tables come many at once.
+        std::vector<TTabelaProva> tabelas;
         {
             std::unique_lock trava(FTrava);
             FAviso.wait(trava, [this] { return FFim || !FFila.empty(); });
             if (FAbandonar.load() || FFila.empty())
                 return;
-            tabela = std::move(FFila.front());
-            FFila.pop_front();
-        }
-        // A value the destination's type cannot hold fails a digest: the proof at the end reads
-        // the table again and names it. Without the server nothing more is read here.
-        const auto ler = [&tabela](TConexao& conexao, TLado lado) -> std::optional<TLeituraLado> {
-            try {
-                TLeituraLado leitura = LerLadoMarcado(conexao, tabela, lado);
-                if (!leitura.MarcaConfiavel)
-                    return std::nullopt;
-                return leitura;
-            } catch (const EBancoDados&) {
-                if (!conexao.Conectado())
-                    throw;
-                return std::nullopt;
+            while (!FFila.empty() && tabelas.size() < TabelasPorLeitura) {
+                tabelas.push_back(std::move(FFila.front()));
+                FFila.pop_front();
             }
-        };
+        }
+        std::vector<const TTabelaProva*> lidas;
+        for (const TTabelaProva& tabela : tabelas)
+            lidas.push_back(&tabela);
         // One side after the other: the copy beside it keeps the server's other core busy.
+        // A value the destination's type cannot hold fails a digest, and a mark that cannot be
+        // trusted proves nothing: the proof at the end reads such a table again and names it.
         const auto inicio = std::chrono::steady_clock::now();
-        const std::optional<TLeituraLado> ladoOrigem = ler(origem, TLado::Origem);
-        const std::optional<TLeituraLado> ladoDestino =
-            ladoOrigem ? ler(destino, TLado::Destino) : std::nullopt;
-        if (!ladoOrigem || !ladoDestino)
-            continue;
-        if (FAoLer)
-            FAoLer(ladoOrigem->Marca.Linhas + ladoDestino->Marca.Linhas,
+        const auto ladosOrigem = LerLadosMarcados(origem, lidas, TLado::Origem);
+        const auto ladosDestino = LerLadosMarcados(destino, lidas, TLado::Destino);
+        std::int64_t linhas = 0;
+        std::map<std::string, TTabelaAntecipada> provadas;
+        for (std::size_t t = 0; t < tabelas.size(); ++t) {
+            const std::optional<TLeituraLado>& ladoOrigem = ladosOrigem[t];
+            const std::optional<TLeituraLado>& ladoDestino = ladosDestino[t];
+            if (!ladoOrigem || !ladoDestino || !ladoOrigem->MarcaConfiavel ||
+                !ladoDestino->MarcaConfiavel)
+                continue;
+            linhas += ladoOrigem->Marca.Linhas + ladoDestino->Marca.Linhas;
+            TTabelaAntecipada provada;
+            provada.Veredito.Tabela = tabelas[t].Nome;
+            provada.Veredito.LinhasOrigem = ladoOrigem->Marca.Linhas;
+            provada.Veredito.LinhasDestino = ladoDestino->Marca.Linhas;
+            provada.Veredito.Igual = ladoOrigem->Resumo == ladoDestino->Resumo;
+            provada.Veredito.Antecipada = true;
+            provada.Origem = ladoOrigem->Marca;
+            provada.Destino = ladoDestino->Marca;
+            provadas[tabelas[t].Nome] = std::move(provada);
+        }
+        if (FAoLer && !provadas.empty())
+            FAoLer(linhas,
                    std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count());
-        TTabelaAntecipada provada;
-        provada.Veredito.Tabela = tabela.Nome;
-        provada.Veredito.LinhasOrigem = ladoOrigem->Marca.Linhas;
-        provada.Veredito.LinhasDestino = ladoDestino->Marca.Linhas;
-        provada.Veredito.Igual = ladoOrigem->Resumo == ladoDestino->Resumo;
-        provada.Veredito.Antecipada = true;
-        provada.Origem = ladoOrigem->Marca;
-        provada.Destino = ladoDestino->Marca;
         std::lock_guard trava(FTrava);
-        FProvadas[tabela.Nome] = std::move(provada);
+        for (auto& [nome, provada] : provadas)
+            FProvadas[nome] = std::move(provada);
     }
 }

@@ -11,6 +11,7 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,13 @@ struct TLeituraLado {
 // One side's digest and mark of a table, read in one snapshot.
 TLeituraLado LerLadoMarcado(TConexao& conexao, const TTabelaProva& tabela,
                                            TTabelaProva::TLado lado);
+// The same for many tables, all in one snapshot after one look at the writers: a small table's
+// digest costs less than the transactions around it. A table whose digest fails (a value its
+// destination type cannot hold) has none, and so has every table when the writers cannot be
+// looked at; the loss of the attachment fails the whole reading.
+std::vector<std::optional<TLeituraLado>>
+LerLadosMarcados(TConexao& conexao, const std::vector<const TTabelaProva*>& tabelas,
+                 TTabelaProva::TLado lado);
 
 // Digests each table once its rows are in, on attachments of its own and on a thread of its
 // own, while the run copies the next: the server does that reading on its other core instead
@@ -72,6 +80,9 @@ public:
     std::map<std::string, TTabelaAntecipada> Concluir(std::string& interrupcao);
 
 private:
+    // At most that many tables in one reading.
+    static constexpr std::size_t TabelasPorLeitura = 50;
+
     void Trabalhar(const TPerfilConexao& perfilOrigem, const std::string& bancoOrigem,
                    const TPerfilConexao& perfilDestino, const std::string& bancoDestino);
 

@@ -195,10 +195,13 @@ std::vector<TVereditoTabela> TProvaMigracao::CompararTabelas(
 std::pair<std::vector<std::int64_t>, std::vector<std::int64_t>>
 TProvaMigracao::Contagens(const std::vector<std::string>& nomes)
 {
-    return NosDoisLados(FOrigem, FDestino, [&nomes](TConexao& conexao, TLado) {
+    std::vector<TLinhaUnida> linhas;
+    for (const std::string& nome : nomes)
+        linhas.push_back({"count(*)", NomeSql(nome)});
+    return NosDoisLados(FOrigem, FDestino, [&linhas](TConexao& conexao, TLado) {
         std::vector<std::int64_t> contagens;
-        for (const std::string& nome : nomes)
-            contagens.push_back(LerLinha(conexao, "select count(*) from " + NomeSql(nome)).at(0));
+        for (const std::vector<std::int64_t>& linha : LerLinhas(conexao, linhas))
+            contagens.push_back(linha.at(0));
         return contagens;
     });
 }
@@ -209,12 +212,13 @@ TProvaMigracao::Marcas(const std::vector<std::string>& nomes)
     std::vector<const TTabelaProva*> tabelas;
     for (const std::string& nome : nomes)
         tabelas.push_back(&Tabela(nome));
-    return NosDoisLados(FOrigem, FDestino, [&tabelas](TConexao& conexao, TLado) {
+    std::vector<TLinhaUnida> linhas;
+    for (const TTabelaProva* tabela : tabelas)
+        linhas.push_back(tabela->LinhaMarca());
+    return NosDoisLados(FOrigem, FDestino, [&linhas](TConexao& conexao, TLado) {
         std::vector<TMarcaTabela> marcas;
-        for (const TTabelaProva* tabela : tabelas) {
-            const std::vector<std::int64_t> valores = LerLinha(conexao, tabela->SQLMarca());
+        for (const std::vector<std::int64_t>& valores : LerLinhas(conexao, linhas))
             marcas.push_back({valores.at(0), valores.at(1)});
-        }
         return marcas;
     });
 }
@@ -226,12 +230,15 @@ std::vector<TVereditoTabela> TProvaMigracao::TabelasIguais(const std::vector<std
     // A table the destination holds no row of is refilled whatever the source holds: it is
     // not counted at all. On a first run that spares reading every table of the source once
     // more (the first read after the NULL fill, which pays for that fill's old row versions).
-    std::vector<std::string> ocupadas;
+    std::vector<TLinhaUnida> existencias;
     for (const std::string& nome : nomes)
-        if (LerLinha(FDestino, "select count(*) from RDB$DATABASE where exists (select 1 from " +
-                                   NomeSql(nome) + ")")
-                .at(0) > 0)
-            ocupadas.push_back(nome);
+        existencias.push_back(
+            {"count(*)", "RDB$DATABASE where exists (select 1 from " + NomeSql(nome) + ")"});
+    const std::vector<std::vector<std::int64_t>> existem = LerLinhas(FDestino, existencias);
+    std::vector<std::string> ocupadas;
+    for (std::size_t t = 0; t < nomes.size(); ++t)
+        if (existem[t].at(0) > 0)
+            ocupadas.push_back(nomes[t]);
     // Counts next: they rule out most tables that differ for a fraction of a digest's cost.
     const auto [origem, destino] = Contagens(ocupadas);
     std::vector<std::string> candidatas;
@@ -243,22 +250,9 @@ std::vector<TVereditoTabela> TProvaMigracao::TabelasIguais(const std::vector<std
     std::vector<const TTabelaProva*> tabelas;
     for (const std::string& nome : candidatas)
         tabelas.push_back(&Tabela(nome));
-    using TLeituras = std::vector<std::optional<TLeituraLado>>;
-    const auto [lidasOrigem, lidasDestino] =
-        NosDoisLadosSemLeitura(FOrigem, FDestino, [&tabelas](TConexao& conexao, TLado lado) {
-            TLeituras leituras;
-            for (const TTabelaProva* tabela : tabelas) {
-                try {
-                    leituras.emplace_back(LerLadoMarcado(conexao, *tabela, lado));
-                } catch (const EBancoDados&) {
-                    // A value the destination's type cannot hold: the table is refilled.
-                    if (!conexao.Conectado())
-                        throw;
-                    leituras.push_back(std::nullopt);
-                }
-            }
-            return leituras;
-        });
+    const auto [lidasOrigem, lidasDestino] = NosDoisLadosSemLeitura(
+        FOrigem, FDestino,
+        [&tabelas](TConexao& conexao, TLado lado) { return LerLadosMarcados(conexao, tabelas, lado); });
     std::vector<TVereditoTabela> iguais;
     for (std::size_t t = 0; t < tabelas.size(); ++t) {
         const std::optional<TLeituraLado>& origem = lidasOrigem[t];

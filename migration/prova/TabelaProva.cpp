@@ -260,9 +260,9 @@ std::string TTabelaProva::SQLResumo(TLado lado, bool comMarca) const
     return sql + " from " + NomeSql(Nome);
 }
 
-std::string TTabelaProva::SQLMarca() const
+TLinhaUnida TTabelaProva::LinhaMarca() const
 {
-    return "select count(*), coalesce(max(RDB$RECORD_VERSION), 0) from " + NomeSql(Nome);
+    return {"count(*), coalesce(max(RDB$RECORD_VERSION), 0)", NomeSql(Nome)};
 }
 
 std::string TTabelaProva::SQLFaixas(TLado lado) const

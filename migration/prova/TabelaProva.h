@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CatalogoRelacoes.h"
+#include "LeituraProva.h"
 
 #include <map>
 #include <string>
@@ -58,8 +59,9 @@ struct TTabelaProva {
     // digests, in one select; with the mark, the newest record version among the rows last.
     std::string SQLResumo(TLado lado, bool comMarca = false) const;
     // The rows' count and the newest record version among them (the number of the transaction
-    // that wrote it; 0 without rows): a table written since shows another pair.
-    std::string SQLMarca() const;
+    // that wrote it; 0 without rows): a table written since shows another pair. As one of
+    // many selects read in one statement.
+    TLinhaUnida LinhaMarca() const;
     // Per range of the key's fold: the range, its rows and the sum of the rows' digests.
     std::string SQLFaixas(TLado lado) const;
     // The key columns and the row's digest of every row in the given ranges.

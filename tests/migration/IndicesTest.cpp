@@ -69,6 +69,8 @@ TEST(IndicesTest, ExecucaoInterrompidaDeixaIndicesQueAProximaReativa)
     TRelatorioGravado relatorio;
     TMigracao migracao(relatorio);
     migracao.DispensarVerificacao(true);
+    // The fixture's tables taken for large ones, whose indexes are all set inactive.
+    migracao.DefinirLinhasTabelaPequena(-1);
     ASSERT_EQ(migracao.Iniciar(par.Origem.Caminho(), par.Destino.Caminho()),
               TResultadoMigracao::Falhou);
     std::map<std::string, bool> esperados = antes;
@@ -166,6 +168,8 @@ TEST(IndicesTest, IndiceRegistradoQueSumiuEhRecusadoOuDescartado)
     TRelatorioGravado relatorio;
     TMigracao migracao(relatorio);
     migracao.DispensarVerificacao(true);
+    // The fixture's tables taken for large ones, whose indexes are all set inactive.
+    migracao.DefinirLinhasTabelaPequena(-1);
     ASSERT_EQ(migracao.Iniciar(par.Origem.Caminho(), par.Destino.Caminho()),
               TResultadoMigracao::Falhou);
     migracao.DispensarVerificacao(false);

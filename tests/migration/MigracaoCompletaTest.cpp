@@ -93,14 +93,27 @@ alter sequence MARCA restart with 999;
                 log.push_back("Importando tabela... " + tabela);
         log.push_back("Tabelas importadas: " + std::to_string(tabelas.size()) + ".");
 
+        // A key between tables the run leaves untouched (kept, or never copied) stays as it is.
+        const auto intocada = [&](const std::string& tabela) {
+            return iguais.count(tabela) ||
+                   std::find(tabelas.begin(), tabelas.end(), tabela) == tabelas.end();
+        };
         TConsulta chaves(&FPar.ConexaoDestino,
-                         "select RDB$CONSTRAINT_NAME, RDB$RELATION_NAME from RDB$RELATION_CONSTRAINTS "
-                         "where RDB$CONSTRAINT_TYPE = 'FOREIGN KEY' order by 2, 1");
+                         "select trim(RC.RDB$CONSTRAINT_NAME), trim(RC.RDB$RELATION_NAME), "
+                         "trim(RP.RDB$RELATION_NAME) from RDB$RELATION_CONSTRAINTS RC "
+                         "join RDB$REF_CONSTRAINTS R on R.RDB$CONSTRAINT_NAME = RC.RDB$CONSTRAINT_NAME "
+                         "join RDB$RELATION_CONSTRAINTS RP on RP.RDB$CONSTRAINT_NAME = R.RDB$CONST_NAME_UQ "
+                         "where RC.RDB$CONSTRAINT_TYPE = 'FOREIGN KEY' order by 2, 1");
         chaves.Abrir();
-        for (; !chaves.Eof(); chaves.Proximo())
+        int criadas = 0;
+        for (; !chaves.Eof(); chaves.Proximo()) {
+            if (intocada(chaves.Campo(1).ComoTexto()) && intocada(chaves.Campo(2).ComoTexto()))
+                continue;
             log.push_back("Criando chave estrangeira... " + chaves.Campo(0).ComoTexto() + " (" +
                           chaves.Campo(1).ComoTexto() + ")");
-        log.push_back("Chaves estrangeiras criadas: " + std::to_string(chaves.TotalRegistros()) + ".");
+            ++criadas;
+        }
+        log.push_back("Chaves estrangeiras criadas: " + std::to_string(criadas) + ".");
 
         log.push_back("Ativando gatilhos...");
         // The fixture's destination ships its audit trigger off, for the application to
