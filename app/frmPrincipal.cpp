@@ -4,6 +4,7 @@
 #include "Aplicacao.h"
 #include "BarraProgresso.h"
 #include "BotaoIniciarParar.h"
+#include "BotaoPasta.h"
 #include "CaixaMensagem.h"
 #include "Dialog.h"
 #include "MenuLog.h"
@@ -28,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTabBar>
 #include <QTextDocument>
 #include <QThread>
@@ -125,9 +127,12 @@ void TfrmPrincipal::CriarComponentes()
     edtArquivoOrigem = new QLineEdit(cliente);
     edtArquivoOrigem->setObjectName(QStringLiteral("edtArquivoOrigem"));
     edtArquivoOrigem->setReadOnly(true);
-    FBotaoOrigem = edtArquivoOrigem->addAction(QIcon(ImageList1.first()), QLineEdit::TrailingPosition);
+    edtArquivoOrigem->installEventFilter(this);
+    FBotaoOrigem = new QAction(QIcon(ImageList1.first()), QString(), edtArquivoOrigem);
     FBotaoOrigem->setObjectName(QStringLiteral("edtArquivoOrigemRightButton"));
     connect(FBotaoOrigem, &QAction::triggered, this, &TfrmPrincipal::edtArquivoOrigemRightButtonClick);
+    btnPastaOrigem = new TBotaoPasta(edtArquivoOrigem, FBotaoOrigem);
+    btnPastaOrigem->setObjectName(QStringLiteral("btnPastaOrigem"));
     FAncoras->Adicionar(edtArquivoOrigem, QRect(16, 35, 836, 21), A::akLeft | A::akTop | A::akRight);
 
     Label2 = new QLabel(QStringLiteral("Banco de dados de DESTINO"), cliente);
@@ -137,9 +142,12 @@ void TfrmPrincipal::CriarComponentes()
     edtArquivoDestino = new QLineEdit(cliente);
     edtArquivoDestino->setObjectName(QStringLiteral("edtArquivoDestino"));
     edtArquivoDestino->setReadOnly(true);
-    FBotaoDestino = edtArquivoDestino->addAction(QIcon(ImageList1.first()), QLineEdit::TrailingPosition);
+    edtArquivoDestino->installEventFilter(this);
+    FBotaoDestino = new QAction(QIcon(ImageList1.first()), QString(), edtArquivoDestino);
     FBotaoDestino->setObjectName(QStringLiteral("edtArquivoDestinoRightButton"));
     connect(FBotaoDestino, &QAction::triggered, this, &TfrmPrincipal::edtArquivoDestinoRightButtonClick);
+    btnPastaDestino = new TBotaoPasta(edtArquivoDestino, FBotaoDestino);
+    btnPastaDestino->setObjectName(QStringLiteral("btnPastaDestino"));
     FAncoras->Adicionar(edtArquivoDestino, QRect(16, 83, 836, 21), A::akLeft | A::akTop | A::akRight);
 
     btnIniciar = new QPushButton(QStringLiteral("Iniciar"), cliente);
@@ -153,6 +161,7 @@ void TfrmPrincipal::CriarComponentes()
     btnVerificar = new QPushButton(QStringLiteral("Verificar"), cliente);
     btnVerificar->setObjectName(QStringLiteral("btnVerificar"));
     connect(btnVerificar, &QPushButton::clicked, this, &TfrmPrincipal::btnVerificarClick);
+    btnVerificar->installEventFilter(this);
     FAncoras->Adicionar(btnVerificar, QRect(872, 33, 75, 25), A::akTop | A::akRight);
 
     memInfo = new QPlainTextEdit(cliente);
@@ -177,7 +186,7 @@ void TfrmPrincipal::CriarComponentes()
     tabVista->addTab(QStringLiteral("Resumo"));
     tabVista->setTabEnabled(CVistaResumo, false);
     tabVista->setDrawBase(false);
-    tabVista->setFocusPolicy(Qt::NoFocus);
+    tabVista->setFocusPolicy(Qt::TabFocus);
     connect(tabVista, &QTabBar::currentChanged, this, &TfrmPrincipal::MostrarVista);
     FAncoras->Adicionar(tabVista, CRetanguloVistas, A::akLeft | A::akTop);
 
@@ -193,11 +202,22 @@ void TfrmPrincipal::CriarComponentes()
     pgbAtual->setObjectName(QStringLiteral("pgbAtual"));
     FAncoras->Adicionar(pgbAtual, QRect(16, 670, 931, 17), A::akLeft | A::akRight | A::akBottom);
 
-    setTabOrder(btnIniciar, memInfo);
-    setTabOrder(memInfo, edtArquivoOrigem);
-    setTabOrder(edtArquivoOrigem, edtArquivoDestino);
-    setTabOrder(edtArquivoDestino, btnVerificar);
-    btnIniciar->setFocus();
+    // The keyboard goes as the eye reads: each file with its folder button, the check, the
+    // run, then the log's tabs and what they show. The work starts at the source's file.
+    setTabOrder(edtArquivoOrigem, btnPastaOrigem);
+    setTabOrder(btnPastaOrigem, edtArquivoDestino);
+    setTabOrder(edtArquivoDestino, btnPastaDestino);
+    setTabOrder(btnPastaDestino, btnVerificar);
+    setTabOrder(btnVerificar, btnIniciar);
+    setTabOrder(btnIniciar, tabVista);
+    setTabOrder(tabVista, memInfo);
+    setTabOrder(memInfo, grdResumo);
+    edtArquivoOrigem->setFocus();
+    for (const QKeySequence& tecla : {QKeySequence(Qt::CTRL | Qt::Key_Tab),
+                                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)}) {
+        auto* atalho = new QShortcut(tecla, this);
+        connect(atalho, &QShortcut::activated, this, &TfrmPrincipal::AlternarVista);
+    }
 
     FileOpenDialog1 = new TSeletorArquivo(this);
 
@@ -205,17 +225,38 @@ void TfrmPrincipal::CriarComponentes()
 }
 
 // A push button outside a dialog answers only Space; a keyboard user expects Enter on the
-// focused "Iniciar" to start as well.
+// focused button as well. A path box cannot be typed into: Enter or F4 in it opens its picker,
+// where a path can be typed or pasted.
 bool TfrmPrincipal::eventFilter(QObject* AObjeto, QEvent* AEvento)
 {
-    if (AObjeto == btnIniciar && AEvento->type() == QEvent::KeyPress) {
-        const int tecla = static_cast<QKeyEvent*>(AEvento)->key();
-        if ((tecla == Qt::Key_Return || tecla == Qt::Key_Enter) && btnIniciar->isEnabled()) {
-            btnIniciar->click();
-            return true;
-        }
+    if (AEvento->type() != QEvent::KeyPress)
+        return QMainWindow::eventFilter(AObjeto, AEvento);
+    const auto* evento = static_cast<QKeyEvent*>(AEvento);
+    const int tecla = evento->key();
+    const bool enter = (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) &&
+                       (evento->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (auto* botao = qobject_cast<QPushButton*>(AObjeto); botao && enter) {
+        if (botao->isEnabled())
+            botao->click();
+        return true;
+    }
+    QAction* pasta = AObjeto == edtArquivoOrigem    ? FBotaoOrigem
+                     : AObjeto == edtArquivoDestino ? FBotaoDestino
+                                                    : nullptr;
+    if (pasta && (enter || (tecla == Qt::Key_F4 && evento->modifiers() == Qt::NoModifier))) {
+        if (pasta->isEnabled())
+            pasta->trigger();
+        return true;
     }
     return QMainWindow::eventFilter(AObjeto, AEvento);
+}
+
+// Ctrl+Tab goes to the other view when it has something to show.
+void TfrmPrincipal::AlternarVista()
+{
+    const int outra = tabVista->currentIndex() == CVistaLog ? CVistaResumo : CVistaLog;
+    if (tabVista->isTabEnabled(outra))
+        tabVista->setCurrentIndex(outra);
 }
 
 void TfrmPrincipal::edtArquivoOrigemRightButtonClick()

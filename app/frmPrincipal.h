@@ -23,6 +23,7 @@ class QThread;
 class TAncoras;
 class TBarraProgresso;
 class TBotaoIniciarParar;
+class TBotaoPasta;
 class TPainelProgresso;
 class TSeletorArquivo;
 class TMigracao;
@@ -87,11 +88,14 @@ private:
     void MostrarResumo(const TResumoMigracao& resumo) override;
     void MostrarResultado(const std::string& linha, bool falha) override;
     void MostrarVista(int AVista);
+    void AlternarVista();
 
     QLabel* Label1 = nullptr;
     QLineEdit* edtArquivoOrigem = nullptr;
     QLabel* Label2 = nullptr;
     QLineEdit* edtArquivoDestino = nullptr;
+    TBotaoPasta* btnPastaOrigem = nullptr;
+    TBotaoPasta* btnPastaDestino = nullptr;
     QPushButton* btnIniciar = nullptr;
     QPushButton* btnVerificar = nullptr;
     QPlainTextEdit* memInfo = nullptr;

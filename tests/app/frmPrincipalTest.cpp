@@ -31,8 +31,8 @@ private slots:
     void IniciarRefusesMissingOrEqualPaths();
     void ClosingDuringARunAsksFirst_data();
     void ClosingDuringARunAsksFirst();
-    void EnterStartsOnlyOnTheFocusedIniciar_data();
-    void EnterStartsOnlyOnTheFocusedIniciar();
+    void EnterStartsOnlyOnAFocusedCommand_data();
+    void EnterStartsOnlyOnAFocusedCommand();
     void SmallestWindowKeepsFieldsButtonAndLogUsable();
     void QtOwnTextsArePortuguese();
 
@@ -103,14 +103,17 @@ void TfrmPrincipalTest::TextsFocusAndTabOrder()
     QCOMPARE(F->Total()->Posicao(), 0);
     QCOMPARE(F->Atual()->Posicao(), 0);
 
-    QCOMPARE(QApplication::focusWidget(), F->Iniciar());
-    QWidget* esperados[] = {F->Log(), F->Origem(), F->Destino()};
-    QWidget* atual = F->Iniciar();
-    for (QWidget* proximo : esperados) {
-        QTest::keyClick(atual, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), proximo);
-        atual = proximo;
+    // The work starts at the source's file; Tab goes as the eye reads, each box with its folder
+    // button, and comes round again.
+    QCOMPARE(QApplication::focusWidget(), F->Origem());
+    const char* esperados[] = {"btnPastaOrigem", "edtArquivoDestino", "btnPastaDestino", "btnVerificar",
+                               "btnIniciar", "tabVista", "memInfo", "edtArquivoOrigem"};
+    for (const char* proximo : esperados) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), F->Controle(proximo));
     }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), F->Log());
 }
 
 void TfrmPrincipalTest::AnchorsFollowTheWindowSize_data()
@@ -271,7 +274,7 @@ void TfrmPrincipalTest::ClosingDuringARunAsksFirst()
     QCOMPARE(F->Janela.isVisible(), resposta == mrNo);
 }
 
-void TfrmPrincipalTest::EnterStartsOnlyOnTheFocusedIniciar_data()
+void TfrmPrincipalTest::EnterStartsOnlyOnAFocusedCommand_data()
 {
     QTest::addColumn<QString>("foco");
     QTest::addColumn<int>("tecla");
@@ -279,12 +282,12 @@ void TfrmPrincipalTest::EnterStartsOnlyOnTheFocusedIniciar_data()
     QTest::newRow("Return on Iniciar") << "btnIniciar" << int(Qt::Key_Return) << true;
     QTest::newRow("keypad Enter on Iniciar") << "btnIniciar" << int(Qt::Key_Enter) << true;
     QTest::newRow("Space on Iniciar") << "btnIniciar" << int(Qt::Key_Space) << true;
+    QTest::newRow("Return on Verificar") << "btnVerificar" << int(Qt::Key_Return) << true;
     QTest::newRow("Return in the log") << "memInfo" << int(Qt::Key_Return) << false;
-    QTest::newRow("Return in a path box") << "edtArquivoOrigem" << int(Qt::Key_Return) << false;
 }
 
 // Without paths, a started command shows its refusal at once.
-void TfrmPrincipalTest::EnterStartsOnlyOnTheFocusedIniciar()
+void TfrmPrincipalTest::EnterStartsOnlyOnAFocusedCommand()
 {
     QFETCH(QString, foco);
     QFETCH(int, tecla);
