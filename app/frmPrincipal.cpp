@@ -269,8 +269,9 @@ void TfrmPrincipal::edtArquivoDestinoRightButtonClick()
     EscolherArquivo(edtArquivoDestino, QStringLiteral("Selecione o Arquivo de Destino"));
 }
 
-// Both boxes share the one picker. A file other than the one in the box leaves the log with
-// lines of a pair that is no longer on screen: it is emptied.
+// Both boxes share the one picker. A file other than the one in the box leaves the displays
+// with what belongs to a pair that is no longer on screen: the log, the summary, the result
+// line and the bars are emptied.
 void TfrmPrincipal::EscolherArquivo(QLineEdit* AEdit, const QString& ATitulo)
 {
     if (EmExecucao())
@@ -280,8 +281,22 @@ void TfrmPrincipal::EscolherArquivo(QLineEdit* AEdit, const QString& ATitulo)
         return;
     AEdit->setText(arquivo);
     EsvaziarLog();
-    pgbTotal->MostrarTexto(QString());
-    pgbAtual->MostrarTexto(QString());
+    grdResumo->Limpar();
+    tabVista->setCurrentIndex(CVistaLog);
+    tabVista->setTabEnabled(CVistaResumo, false);
+    LimparResultado();
+}
+
+// No verdict and no progress stand for a command that has not run on the pair on screen.
+void TfrmPrincipal::LimparResultado()
+{
+    lblResultado->clear();
+    lblResultado->setToolTip(QString());
+    lblResultado->setStyleSheet(QString());
+    for (TBarraProgresso* barra : {pgbTotal, pgbAtual}) {
+        barra->DefinirPosicao(0);
+        barra->MostrarTexto(QString());
+    }
 }
 
 // The Start command. The engine checks the two files, the versions and then runs the steps on
@@ -304,8 +319,10 @@ void TfrmPrincipal::btnIniciarClick()
                                          "passarão a 'N'.\r\n"
                                          "Deseja iniciar a importação?")
                               .arg(destino, origem),
-                          false))
+                          false)) {
+        LimparResultado();
         return;
+    }
     IniciarImportacao(false);
 }
 

@@ -63,6 +63,7 @@ private:
     void ExecutarComando(TCabecalhoLog::TComando AComando,
                          std::function<void(const std::string&, const std::string&)> AExecutar);
     void EsvaziarLog();
+    void LimparResultado();
     void EscolherArquivo(QLineEdit* AEdit, const QString& ATitulo);
     void AoTerminarExecucao();
     void MostrarChavesPendentes();

@@ -15,6 +15,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QTimer>
 
 #include <functional>
@@ -35,6 +36,8 @@ private slots:
     void StopFromTheWindowEndsWithItsOwnLine();
     void ProgressWithinATableGivesTotalShareAndEstimate();
     void LogNamesThePairItBelongsTo();
+    void DisplaysBelongToThePairOnScreen_data();
+    void DisplaysBelongToThePairOnScreen();
     void PickerOpensOnItsOwnBoxAndLeavesNothingBehind();
 
 private:
@@ -395,6 +398,55 @@ void TOrientacaoJanelaTest::LogNamesThePairItBelongsTo()
     QCOMPARE(segundo[2], "DESTINO: " + QString::fromStdString(destino.Caminho()));
     QCOMPARE(segundo[3], QString("Preenchendo campos do tipo boleano (que estão nulos), na base de origem..."));
     QCOMPARE(segundo.last(), QString("Importação concluída."));
+}
+
+void TOrientacaoJanelaTest::DisplaysBelongToThePairOnScreen_data()
+{
+    QTest::addColumn<QString>("acao");
+    QTest::addColumn<bool>("logMantido");
+    QTest::newRow("\"Não\" to the confirmation") << "nao" << true;
+    QTest::newRow("another source") << "edtArquivoOrigem" << false;
+    QTest::newRow("another destination") << "edtArquivoDestino" << false;
+}
+
+// After a run, whatever stands for a command that has not run on the pair on screen goes: the
+// result line and the bars always; the log and the summary when the pair changed.
+void TOrientacaoJanelaTest::DisplaysBelongToThePairOnScreen()
+{
+    QFETCH(QString, acao);
+    QFETCH(bool, logMantido);
+    TBancoTeste origem("janela-exibe-origem");
+    TBancoTeste destino("janela-exibe-destino");
+    TBancoTeste outro("janela-exibe-outro");
+    destino.ExecutarScript("update EMPRESAS set NOME = NOME || '.';");
+    TJanelaTeste f;
+    f.Janela.show();
+    Preencher(f, origem.Caminho(), destino.Caminho());
+    QVERIFY(f.ExecutarIniciar());
+    auto* resultado = f.Controle<QLabel>("lblResultado");
+    auto* vistas = f.Controle<QTabBar>("tabVista");
+    QCOMPARE(resultado->text(), QString("Importação concluída."));
+    QCOMPARE(f.Total()->Posicao(), 11);
+    QVERIFY(f.Atual()->Posicao() > 0);
+    QVERIFY(vistas->isTabEnabled(1));
+    const QString log = f.Log()->toPlainText();
+
+    if (acao == "nao") {
+        TDialog::DefinirProximaResposta(mrNo);
+        QTest::mouseClick(f.Iniciar(), Qt::LeftButton);
+    } else {
+        Escolher(f, acao.toLatin1().constData(), QString::fromStdString(outro.Caminho()));
+    }
+
+    QCOMPARE(resultado->text(), QString());
+    QCOMPARE(resultado->toolTip(), QString());
+    for (TBarraProgresso* barra : {f.Total(), f.Atual()}) {
+        QCOMPARE(barra->Posicao(), 0);
+        QVERIFY(!barra->isTextVisible());
+    }
+    QCOMPARE(f.Log()->toPlainText(), logMantido ? log : QString());
+    QCOMPARE(vistas->isTabEnabled(1), logMantido);
+    QVERIFY(!f.Janela.EmExecucao());
 }
 
 // The DESTINO picker does not offer the source's file; its columns read in Portuguese; a file
