@@ -369,6 +369,7 @@ void TfrmPrincipal::ExecutarComando(
     const std::string origem = FOrigemComando.toStdString();
     const std::string destino = FDestinoComando.toStdString();
     FErroExecucao = nullptr;
+    FLogDoComando = false;
     FChavesAMostrar = false;
     FRecusada = false;
     grdResumo->Limpar();
@@ -517,16 +518,33 @@ TBarraProgresso* TfrmPrincipal::Barra(TBarra ABarra) const
     return ABarra == TBarra::Total ? pgbTotal : pgbAtual;
 }
 
-// The log of a command opens with the pair it belongs to and when.
 void TfrmPrincipal::LimparLog()
+{
+    NaJanela([this, inicio = QDateTime::currentDateTime()] { IniciarLogComando(inicio); }, false);
+}
+
+// The log of a command opens with the pair it belongs to and when.
+void TfrmPrincipal::IniciarLogComando(const QDateTime& AInicio)
+{
+    FLogDoComando = true;
+    EsvaziarLog();
+    memInfo->appendPlainText(TCabecalhoLog::Linhas(FComando, FOrigemComando, FDestinoComando, AInicio).join('\n'));
+}
+
+// A refused command changed nothing, but its reasons are its log all the same, under the pair
+// they concern, for the operator to read again once the message is closed; no bar or result of
+// an earlier command stays beside them.
+void TfrmPrincipal::AcrescentarLinhaRecusa(const std::string& linha)
 {
     NaJanela(
         [this, inicio = QDateTime::currentDateTime()] {
-            EsvaziarLog();
-            memInfo->appendPlainText(
-                TCabecalhoLog::Linhas(FComando, FOrigemComando, FDestinoComando, inicio).join('\n'));
+            if (FLogDoComando)
+                return;
+            IniciarLogComando(inicio);
+            LimparResultado();
         },
         false);
+    AcrescentarLinhaLog(linha);
 }
 
 void TfrmPrincipal::EsvaziarLog()

@@ -63,6 +63,7 @@ private:
     void ExecutarComando(TCabecalhoLog::TComando AComando,
                          std::function<void(const std::string&, const std::string&)> AExecutar);
     void EsvaziarLog();
+    void IniciarLogComando(const QDateTime& AInicio);
     void LimparResultado();
     void EscolherArquivo(QLineEdit* AEdit, const QString& ATitulo);
     void AoTerminarExecucao();
@@ -79,6 +80,7 @@ private:
 
     void LimparLog() override;
     void AcrescentarLinhaLog(const std::string& linha) override;
+    void AcrescentarLinhaRecusa(const std::string& linha) override;
     void MarcarFalha() override;
     void DefinirMaximo(TBarra barra, int maximo) override;
     void DefinirPosicao(TBarra barra, int posicao) override;
@@ -112,6 +114,8 @@ private:
     QLabel* lblResultado = nullptr;
     TCabecalhoLog::TComando FComando = TCabecalhoLog::TComando::Importacao;
     QString FOrigemComando;
+    // The displays already show this command's log (its reset or its refusal came).
+    bool FLogDoComando = false;
     QString FDestinoComando;
     QList<QPixmap> ImageList1;
     QAction* FBotaoOrigem = nullptr;

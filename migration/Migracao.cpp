@@ -127,6 +127,7 @@ TResultadoMigracao TMigracao::Iniciar(const std::string& arquivoOrigem,
             else
                 erros.push_back(problema.Linha());
         if (!erros.empty()) {
+            FUltimaRecusa = {CaminhoAbsoluto(arquivoOrigem), CaminhoAbsoluto(arquivoDestino), erros};
             FAcompanhamento.Recusar(TVerificacaoPrevia::Mensagem(erros));
             return TResultadoMigracao::Recusada;
         }
@@ -136,6 +137,8 @@ TResultadoMigracao TMigracao::Iniciar(const std::string& arquivoOrigem,
     FAcompanhamento.DefinirPosicao(TBarra::Total, 0);
     FAcompanhamento.DefinirMaximo(TBarra::Total, 11);
     FEtapa = TEtapaParada::Importacao;
+    if (FDispensarVerificacao)
+        RegistrarDispensa(arquivoOrigem, arquivoDestino);
     for (const std::string& aviso : previa.Avisos)
         FAcompanhamento.AdicionarLog(aviso);
     for (const TTabelaNaoCopiada& naoCopiada : previa.NaoCopiadas)
@@ -258,6 +261,26 @@ bool TMigracao::ProvarResultado(const std::vector<std::string>& tabelas,
                                  std::to_string(FUltimaProva.Tabelas.size()) +
                                  " tabelas iguais às da ORIGEM.");
     return true;
+}
+
+// A run that goes ahead without its check says so first, and, when the check had refused this
+// very pair, what it had found, one line per error: the log and its kept file then tell why
+// the run may fail or lose data.
+void TMigracao::RegistrarDispensa(const std::string& origem, const std::string& destino)
+{
+    const bool mesmoPar = FUltimaRecusa.Origem == CaminhoAbsoluto(origem) &&
+                          FUltimaRecusa.Destino == CaminhoAbsoluto(destino) &&
+                          !FUltimaRecusa.Erros.empty();
+    if (!mesmoPar) {
+        FAcompanhamento.AdicionarLog(
+            "A importação começa sem a verificação do par, por escolha do usuário.");
+        return;
+    }
+    std::string linha = "A importação começa sem a verificação do par, por escolha do usuário, "
+                        "apesar do que a verificação encontrou:";
+    for (const std::string& erro : FUltimaRecusa.Erros)
+        linha += "\r\n- " + erro;
+    FAcompanhamento.AdicionarLog(linha);
 }
 
 void TMigracao::RegistrarInterrupcao(TEtapaParada etapa)

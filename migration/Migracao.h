@@ -93,7 +93,8 @@ public:
     TResultadoMigracao Iniciar(const std::string& arquivoOrigem,
                                const std::string& arquivoDestino);
 
-    // For the day the check is wrong: the runs that follow skip it. Not while a run is under way.
+    // For the day the check is wrong: the runs that follow skip it, each saying so in its log
+    // with what the last refused run on the same pair had found. Not while a run is under way.
     void DispensarVerificacao(bool dispensar) noexcept { FDispensarVerificacao = dispensar; }
     // How the operator gives commands, for the next step a failure's explanation tells.
     void DefinirInterface(TInterfaceComando interface) noexcept { FInterface = interface; }
@@ -169,6 +170,7 @@ private:
                          const std::vector<std::string>& mantidas);
     std::vector<TProblemaVerificacao> VerificarPar(bool silenciosa);
     void RegistrarInterrupcao(TEtapaParada etapa);
+    void RegistrarDispensa(const std::string& origem, const std::string& destino);
 
     TAcompanhamentoMigracao FAcompanhamento;
     TCancelamento FCancelamento;
@@ -176,6 +178,12 @@ private:
     TEtapaParada FEtapa = TEtapaParada::Importacao;
     std::atomic<bool> FEmExecucao{false};
     bool FDispensarVerificacao = false;
+    // The errors the check found when it last refused a run, and on which pair (full paths).
+    struct TRecusaVerificacao {
+        std::string Origem;
+        std::string Destino;
+        std::vector<std::string> Erros;
+    } FUltimaRecusa;
     bool FSemAcesso = false;
     TInterfaceComando FInterface = TInterfaceComando::Janela;
     TConexao ConexaoOrigem;

@@ -1,11 +1,13 @@
 #include "Aplicacao.h"
 #include "BancoTeste.h"
 #include "CaixaMensagem.h"
+#include "Conexao.h"
 #include "Dialog.h"
 #include "JanelaTeste.h"
 #include "Migracao.h"
 
 #include <QClipboard>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
@@ -30,6 +32,7 @@ private slots:
     void CompleteRunFillsLogAndBars();
     void FailedRunTurnsTheLogRedAndKeepsTheBars();
     void UnreachableDatabaseGoesToTheGeneralErrorDisplay();
+    void RefusalReasonsStayInTheLogAndItsFile();
     void YesAfterTheRunEndedClosesAtOnceAndIsForgotten();
     void DestroyingTheWindowDuringARunStopsItQuietly();
     void LogFollowsItsEndOnlyWhileInViewAndShowsTheError_data();
@@ -86,6 +89,19 @@ void Responder(QStringList& AMensagens, std::vector<TModalResult> ARespostas)
         Responder(AMensagens, ARespostas);
         return int(resposta);
     });
+}
+
+// The text of the file the log says it was kept in.
+QString ArquivoDoLog(const TJanelaTeste& AJanela)
+{
+    static const QRegularExpression gravado(QStringLiteral(" - Log gravado em (.+)\\.$"));
+    const auto achado = gravado.match(AJanela.LinhasLog().last());
+    if (!achado.hasMatch())
+        return QStringLiteral("(sem arquivo: %1)").arg(AJanela.LinhasLog().last());
+    QFile arquivo(achado.captured(1));
+    if (!arquivo.open(QIODevice::ReadOnly))
+        return QStringLiteral("(não lido: %1)").arg(achado.captured(1));
+    return QString::fromUtf8(arquivo.readAll());
 }
 
 void Preencher(TJanelaTeste& AJanela, const TBancoTeste& AOrigem, const TBancoTeste& ADestino)
@@ -229,10 +245,21 @@ void TExecucaoJanelaTest::FailedRunTurnsTheLogRedAndKeepsTheBars()
              qPrintable(mensagens[1]));
     QCOMPARE(mensagens[2], QString("A verificação encontrou problemas que fariam a importação falhar ou perder "
                                    "dados. Deseja iniciar a importação mesmo assim, sem a verificação?"));
-    QCOMPARE(f.Log()->toPlainText(), QString("linha antiga"));
+    // The refusal's reasons stay in the log, each on its line, and in the log's kept file.
+    const QString erroVerificacao = "- Erro: EMPRESAS, restrição CK_EMPRESAS_ATE_3: linha que a condição da "
+                                    "restrição recusa;";
+    const QStringList recusa = Textos(f.LinhasLog());
+    QVERIFY(!f.LinhasLog().contains("linha antiga"));
+    QCOMPARE(recusa.value(1), "ORIGEM: " + QString::fromStdString(origem.Caminho()));
+    QVERIFY2(recusa.value(3).startsWith("A importação não pode ser iniciada:\n" + erroVerificacao),
+             qPrintable(recusa.value(3)));
+    QVERIFY2(ArquivoDoLog(f).contains("\n" + erroVerificacao), qPrintable(ArquivoDoLog(f)));
+    QCOMPARE(f.Log()->palette().color(QPalette::Text), QApplication::palette().color(QPalette::Text));
+    QCOMPARE(f.Controle<QLabel>("lblResultado")->text(), QString());
     QVERIFY(f.Iniciar()->isEnabled());
 
-    // "Sim" goes ahead without the check, and the run meets the failure part way.
+    // "Sim" goes ahead without the check, and the run meets the failure part way. Its log
+    // says first that the check was passed over, and what it had found.
     mensagens.clear();
     Responder(mensagens, {mrYes, mrOk, mrYes});
     QTest::mouseClick(f.Iniciar(), Qt::LeftButton);
@@ -240,6 +267,10 @@ void TExecucaoJanelaTest::FailedRunTurnsTheLogRedAndKeepsTheBars()
     QCOMPARE(mensagens.size(), 3);
 
     const QStringList textos = Textos(f.LinhasLog());
+    const QString dispensa = "A importação começa sem a verificação do par, por escolha do usuário, apesar do que "
+                             "a verificação encontrou:\n" + erroVerificacao;
+    QVERIFY2(textos.value(3).startsWith(dispensa), qPrintable(textos.value(3)));
+    QVERIFY2(ArquivoDoLog(f).contains(dispensa), qPrintable(ArquivoDoLog(f)));
     QVERIFY2(textos.last().startsWith("Ocorreu um erro: \n"), qPrintable(textos.last()));
     QVERIFY2(textos.last().contains("CK_EMPRESAS_ATE_3"), qPrintable(textos.last()));
     QCOMPARE(textos.filter(QRegularExpression("^Importando tabela")).last(), QString("Importando tabela... EMPRESAS"));
@@ -290,8 +321,47 @@ void TExecucaoJanelaTest::UnreachableDatabaseGoesToTheGeneralErrorDisplay()
 
     QCOMPARE(FCaixas.size(), 1);
     QVERIFY2(FCaixas.first().contains("/nao/existe/origem.fdb"), qPrintable(FCaixas.first()));
-    QCOMPARE(f.Log()->toPlainText(), QString("linha da execução anterior"));
+    // What the message said stays in the log, under the pair.
+    const QStringList textos = Textos(f.LinhasLog());
+    QCOMPARE(textos.value(1), QString("ORIGEM: /nao/existe/origem.fdb"));
+    QVERIFY2(textos.value(3).startsWith(FCaixas.first().split("\r\n").first()), qPrintable(textos.value(3)));
     QVERIFY(f.Iniciar()->isEnabled());
+}
+
+// A pair the run refuses before it changes anything: the reasons are in the log once the
+// message is closed, each on its line, and in the log's kept file; the log keeps its colour.
+void TExecucaoJanelaTest::RefusalReasonsStayInTheLogAndItsFile()
+{
+    TBancoTeste origem("janela-recusa-origem");
+    TBancoTeste destino("janela-recusa-destino");
+    destino.ExecutarScript("create table SO_DESTINO (ID integer);");
+    TConexao outroUsuario;
+    outroUsuario.DefinirBanco(destino.Caminho());
+    outroUsuario.IniciarTransacao();
+    outroUsuario.Executar("update MARCAS set MAR_DESCRICAO = MAR_DESCRICAO");
+    TJanelaTeste f;
+    f.Janela.show();
+    Preencher(f, origem, destino);
+
+    QStringList mensagens;
+    Responder(mensagens, {mrYes, mrOk});
+    QVERIFY(f.Executar(f.Iniciar()));
+
+    QCOMPARE(mensagens.size(), 2);
+    const QStringList razoes = mensagens[1].split("\r\n");
+    QVERIFY2(razoes.size() >= 3, qPrintable(mensagens[1]));
+    QVERIFY2(!razoes.filter(QRegularExpression("^- O banco de dados de DESTINO está em uso por outra conexão: ")).isEmpty(),
+             qPrintable(mensagens[1]));
+    QVERIFY2(razoes.contains("- A tabela SO_DESTINO do DESTINO não existe na ORIGEM."), qPrintable(mensagens[1]));
+    const QStringList textos = Textos(f.LinhasLog());
+    QCOMPARE(textos.value(2), "DESTINO: " + QString::fromStdString(destino.Caminho()));
+    QCOMPARE(textos.value(3).split('\n'), razoes);
+    const QString arquivo = ArquivoDoLog(f);
+    for (const QString& razao : razoes)
+        QVERIFY2(arquivo.contains(razao + "\n"), qPrintable(razao + " | " + arquivo));
+    QCOMPARE(f.Log()->palette().color(QPalette::Text), QApplication::palette().color(QPalette::Text));
+    QCOMPARE(f.Total()->Posicao(), 0);
+    outroUsuario.Rollback();
 }
 
 // The close question stays open while the run goes on to its end; the yes then closes the window
@@ -447,6 +517,7 @@ void TExecucaoJanelaTest::CheckListsProblemsInTheLog()
 
 int main(int argc, char** argv)
 {
+    TBancoTeste::Pasta();
     TAplicacao aplicacao(argc, argv);
     TExecucaoJanelaTest teste;
     return QTest::qExec(&teste, argc, argv);

@@ -248,13 +248,17 @@ void TOrientacaoJanelaTest::FailureExplainsWhatHappenedAndWhatToDo()
     outroUsuario.Rollback();
 
     if (caso.OrigemNaoEBanco) {
-        // Told in the general error display, through the message service; the log is untouched.
+        // Told in the general error display, through the message service, and kept in the log
+        // as the refused command's, in the standard colour.
         QVERIFY(!FCaixas.isEmpty());
         const QStringList linhas = FCaixas.first().split("\r\n");
         QCOMPARE(linhas.value(0), caso.Explicacao);
         QCOMPARE(linhas.value(1), caso.Proximo);
         QVERIFY(FCaixas.first().contains(QString::fromStdString(caminhoOrigem)));
-        QCOMPARE(f.Log()->toPlainText(), QString("linha anterior"));
+        const QStringList recusa = Textos(f.LinhasLog());
+        QCOMPARE(recusa.value(1), "ORIGEM: " + QString::fromStdString(caminhoOrigem));
+        QCOMPARE(recusa.value(3).split('\n').mid(0, 2), linhas.mid(0, 2));
+        QCOMPARE(f.Log()->palette().color(QPalette::Text), QApplication::palette().color(QPalette::Text));
         return;
     }
     const QStringList erro = Textos(f.LinhasLog()).last().split('\n');
@@ -361,8 +365,8 @@ void TOrientacaoJanelaTest::ProgressWithinATableGivesTotalShareAndEstimate()
 }
 
 // The log opens with the pair and the date; choosing another file empties it, so that the lines
-// of the first pair never stand beside the second pair's paths, even when the second pair is
-// refused before its run begins.
+// of the first pair never stand beside the second pair's paths; a pair refused before its run
+// begins has its refusal as its log.
 void TOrientacaoJanelaTest::LogNamesThePairItBelongsTo()
 {
     TBancoTeste origem("janela-par-origem");
@@ -387,7 +391,11 @@ void TOrientacaoJanelaTest::LogNamesThePairItBelongsTo()
     ResponderSimAsPerguntas();
     QVERIFY(f.Executar(f.Iniciar()));
     TDialog::DefinirProximaResposta(TDialog::TResponder());
-    QCOMPARE(f.Log()->toPlainText(), QString());
+    const QStringList recusa = Textos(f.LinhasLog());
+    QCOMPARE(recusa.value(1), "ORIGEM: " + QString::fromStdString(origem.Caminho()));
+    QCOMPARE(recusa.value(2), "DESTINO: " + QString::fromStdString(outroDestino.Caminho()));
+    QVERIFY2(recusa.value(3).startsWith("Versão do banco de dados de ORIGEM"), qPrintable(recusa.value(3)));
+    QCOMPARE(recusa.size(), 4);
 
     Escolher(f, "edtArquivoDestino", QString::fromStdString(destino.Caminho()));
     QVERIFY(f.ExecutarIniciar());
@@ -504,6 +512,7 @@ void TOrientacaoJanelaTest::PickerOpensOnItsOwnBoxAndLeavesNothingBehind()
 
 int main(int argc, char** argv)
 {
+    TBancoTeste::Pasta();
     TAplicacao aplicacao(argc, argv);
     TOrientacaoJanelaTest teste;
     return QTest::qExec(&teste, argc, argv);

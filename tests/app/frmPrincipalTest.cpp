@@ -1,4 +1,5 @@
 #include "Aplicacao.h"
+#include "BancoTeste.h"
 #include "Dialog.h"
 #include "JanelaTeste.h"
 
@@ -242,7 +243,13 @@ void TfrmPrincipalTest::IniciarRefusesMissingOrEqualPaths()
         QVERIFY(comandosDesativados);
         QVERIFY(F->Iniciar()->isEnabled());
         QVERIFY(F->Verificar()->isEnabled());
-        QCOMPARE(F->Log()->toPlainText(), QString("linha da execução anterior"));
+        // The refusal is the command's log, under the pair it concerns, and is kept.
+        const QStringList linhas = F->LinhasLog();
+        QCOMPARE(linhas.size(), 5);
+        QVERIFY2(linhas[1].endsWith(" - ORIGEM: " + origem), qPrintable(linhas[1]));
+        QVERIFY2(linhas[2].endsWith(" - DESTINO: " + destino), qPrintable(linhas[2]));
+        QVERIFY2(linhas[3].endsWith(" - " + mensagem), qPrintable(linhas[3]));
+        QVERIFY2(linhas[4].contains(" - Log gravado em "), qPrintable(linhas[4]));
     }
 }
 
@@ -364,6 +371,8 @@ void TfrmPrincipalTest::QtOwnTextsArePortuguese()
 
 int main(int argc, char** argv)
 {
+    // What the window keeps per user goes with this process's test folder.
+    TBancoTeste::Pasta();
     TAplicacao aplicacao(argc, argv);
     TfrmPrincipalTest teste;
     return QTest::qExec(&teste, argc, argv);
