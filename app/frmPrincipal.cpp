@@ -6,7 +6,9 @@
 #include "BotaoIniciarParar.h"
 #include "BotaoPasta.h"
 #include "CaixaMensagem.h"
+#include "ConfirmacaoImportacao.h"
 #include "Dialog.h"
+#include "ErroBancoDados.h"
 #include "MenuLog.h"
 #include "Migracao.h"
 #include "PainelProgresso.h"
@@ -269,17 +271,27 @@ void TfrmPrincipal::edtArquivoDestinoRightButtonClick()
     EscolherArquivo(edtArquivoDestino, QStringLiteral("Selecione o Arquivo de Destino"));
 }
 
-// Both boxes share the one picker. A file other than the one in the box leaves the displays
+// Both boxes share the one picker. It offers the box's own file, unless the box is empty or
+// the other box changed since, to a file in another folder: a new pair is under way, and the
+// picker opens in the other file's folder with no name, so that Enter or a name typed there
+// never picks a file of the old pair. A file other than the one in the box leaves the displays
 // with what belongs to a pair that is no longer on screen: the log, the summary, the result
 // line and the bars are emptied.
 void TfrmPrincipal::EscolherArquivo(QLineEdit* AEdit, const QString& ATitulo)
 {
     if (EmExecucao())
         return;
-    const QString arquivo = QDir::toNativeSeparators(FileOpenDialog1->Escolher(ATitulo, AEdit->text()));
+    QLineEdit* outro = AEdit == edtArquivoOrigem ? edtArquivoDestino : edtArquivoOrigem;
+    const QString pastaOutro = outro->text().isEmpty() ? QString() : QFileInfo(outro->text()).absolutePath();
+    const bool novoPar = FUltimaAlterada == outro && !AEdit->text().isEmpty() &&
+                         QFileInfo(AEdit->text()).absolutePath() != pastaOutro;
+    const QString oferecido = novoPar ? QString() : AEdit->text();
+    const QString arquivo =
+        QDir::toNativeSeparators(FileOpenDialog1->Escolher(ATitulo, oferecido, pastaOutro));
     if (arquivo.isEmpty() || arquivo == AEdit->text())
         return;
     AEdit->setText(arquivo);
+    FUltimaAlterada = AEdit;
     EsvaziarLog();
     grdResumo->Limpar();
     tabVista->setCurrentIndex(CVistaLog);
@@ -306,24 +318,33 @@ void TfrmPrincipal::btnIniciarClick()
 {
     if (EmExecucao())
         return;
-    // With a file missing or named twice, the engine's own validation message says so; otherwise the operator
-    // is told what the run does to each database before anything happens.
+    // A pair the engine refuses at once (a file missing or named twice, a path too long, a
+    // right missing) goes straight to its refusal: there is nothing to ask about. Otherwise
+    // the operator is told what the run does to each database, with the rows it deletes,
+    // before anything happens.
     const QString origem = edtArquivoOrigem->text();
     const QString destino = edtArquivoDestino->text();
-    if (!origem.isEmpty() && !destino.isEmpty() && origem != destino &&
-        !TDialog::Confirm(QStringLiteral("A importação vai alterar os dois bancos de dados:\r\n"
-                                         "- DESTINO (%1): todas as tabelas, menos as 23 tabelas de "
-                                         "referência, serão esvaziadas e preenchidas com os dados da "
-                                         "ORIGEM;\r\n"
-                                         "- ORIGEM (%2): os campos do tipo boleano que estão nulos "
-                                         "passarão a 'N'.\r\n"
-                                         "Deseja iniciar a importação?")
-                              .arg(destino, origem),
-                          false)) {
+    if (TMigracao::RecusaArquivos(origem.toStdString(), destino.toStdString(), TAcessoArquivo::LeituraEscrita)
+            .empty() &&
+        !TDialog::Confirm(MensagemConfirmacao(origem, destino), false)) {
         LimparResultado();
         return;
     }
     IniciarImportacao(false);
+}
+
+// A pair that cannot be counted is asked about all the same, saying why: the run itself then
+// tells what stops it.
+QString TfrmPrincipal::MensagemConfirmacao(const QString& AOrigem, const QString& ADestino) const
+{
+    try {
+        return TConfirmacaoImportacao::Mensagem(
+            AOrigem, ADestino, FMigracao->ContarLinhas(AOrigem.toStdString(), ADestino.toStdString()), {});
+    } catch (const EBancoDados& erro) {
+        const std::string explicacao = TExplicacaoFalha::Explicar(erro, TMomentoFalha::AntesDeAlterar);
+        const std::string motivo = explicacao.empty() ? erro.what() : explicacao.substr(0, explicacao.find("\r\n"));
+        return TConfirmacaoImportacao::Mensagem(AOrigem, ADestino, std::nullopt, QString::fromStdString(motivo));
+    }
 }
 
 void TfrmPrincipal::IniciarImportacao(bool ASemVerificacao)

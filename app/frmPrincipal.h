@@ -57,6 +57,7 @@ private:
     void edtArquivoOrigemRightButtonClick();
     void edtArquivoDestinoRightButtonClick();
     void btnIniciarClick();
+    QString MensagemConfirmacao(const QString& AOrigem, const QString& ADestino) const;
     void IniciarImportacao(bool ASemVerificacao);
     void btnVerificarClick();
     void btnPararClick();
@@ -99,6 +100,8 @@ private:
     QLineEdit* edtArquivoDestino = nullptr;
     TBotaoPasta* btnPastaOrigem = nullptr;
     TBotaoPasta* btnPastaDestino = nullptr;
+    // The box the operator changed last through its picker, if any.
+    QLineEdit* FUltimaAlterada = nullptr;
     QPushButton* btnIniciar = nullptr;
     QPushButton* btnVerificar = nullptr;
     QPlainTextEdit* memInfo = nullptr;

@@ -373,27 +373,42 @@ void TMigracao::RegistrarSemAcesso(EBancoDados& erro)
 bool TMigracao::ValidarArquivos(const std::string& arquivoOrigem,
                                 const std::string& arquivoDestino, TAcessoArquivo acesso)
 {
-    if (arquivoOrigem.empty()) {
-        FAcompanhamento.Recusar("Banco de dados de ORIGEM não foi informado.");
-        return false;
-    }
-    if (arquivoDestino.empty()) {
-        FAcompanhamento.Recusar("Banco de dados de DESTINO não foi informado.");
-        return false;
-    }
-    if (arquivoOrigem == arquivoDestino || MesmoArquivo(arquivoOrigem, arquivoDestino)) {
-        FAcompanhamento.Recusar("Banco de dados de ORIGEM e DESTINO não podem ser iguais.");
-        return false;
-    }
+    const std::string recusa = RecusaArquivos(arquivoOrigem, arquivoDestino, acesso);
+    if (recusa.empty())
+        return true;
+    FAcompanhamento.Recusar(recusa);
+    return false;
+}
+
+std::string TMigracao::RecusaArquivos(const std::string& arquivoOrigem,
+                                      const std::string& arquivoDestino, TAcessoArquivo acesso)
+{
+    if (arquivoOrigem.empty())
+        return "Banco de dados de ORIGEM não foi informado.";
+    if (arquivoDestino.empty())
+        return "Banco de dados de DESTINO não foi informado.";
+    const std::string origem = CaminhoAbsoluto(arquivoOrigem);
+    const std::string destino = CaminhoAbsoluto(arquivoDestino);
+    if (origem == destino || MesmoArquivo(origem, destino))
+        return "Banco de dados de ORIGEM e DESTINO não podem ser iguais.";
     for (const auto& [arquivo, papel] :
-         {std::pair{&arquivoOrigem, "ORIGEM"}, std::pair{&arquivoDestino, "DESTINO"}})
+         {std::pair{&origem, "ORIGEM"}, std::pair{&destino, "DESTINO"}})
         for (const std::string& recusa :
              {RecusaCaminhoLongo(*arquivo, papel), RecusaAcesso(*arquivo, papel, acesso)})
-            if (!recusa.empty()) {
-                FAcompanhamento.Recusar(recusa);
-                return false;
-            }
-    return true;
+            if (!recusa.empty())
+                return recusa;
+    return {};
+}
+
+// On attachments of its own, so that the run's, which another thread may use, stay alone.
+TLinhasPar TMigracao::ContarLinhas(const std::string& arquivoOrigem,
+                                   const std::string& arquivoDestino) const
+{
+    TConexao origem;
+    origem.DefinirBanco(CaminhoAbsoluto(arquivoOrigem));
+    TConexao destino;
+    destino.DefinirBanco(CaminhoAbsoluto(arquivoDestino));
+    return ContarLinhasPar(origem, destino, FPassosTabelas.Excecoes());
 }
 
 void TMigracao::ExecutarPassos()

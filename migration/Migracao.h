@@ -4,6 +4,7 @@
 #include "AcompanhamentoMigracao.h"
 #include "Cancelamento.h"
 #include "Conexao.h"
+#include "ContagemPar.h"
 #include "ContextoMigracao.h"
 #include "EscritaForcada.h"
 #include "ExplicacaoFalha.h"
@@ -110,6 +111,17 @@ public:
     // keys and triggers compared; nothing is changed in either database.
     TResultadoComparacao Comparar(const std::string& arquivoOrigem,
                                   const std::string& arquivoDestino);
+
+    // Why a command on these two paths would be refused before it reads either database (a
+    // path missing, both naming one file, a path too long, a right the user lacks): the
+    // sentence the command's refusal says, or empty when nothing stops it there.
+    static std::string RecusaArquivos(const std::string& arquivoOrigem,
+                                      const std::string& arquivoDestino, TAcessoArquivo acesso);
+
+    // The business rows of the pair (see TLinhasPar), for what a run is about to delete and
+    // copy; attaches to both for it. Throws EBancoDados when either cannot be read.
+    TLinhasPar ContarLinhas(const std::string& arquivoOrigem,
+                            const std::string& arquivoDestino) const;
 
     // Whether the last command failed, before it changed anything, because the server would
     // not let the tool in (see TExplicacaoFalha::SemAcesso) after the versions were compared: a

@@ -3,6 +3,7 @@
 #include "AcompanhamentoMigracao.h"
 #include "Cancelamento.h"
 #include "Conexao.h"
+#include "ContagemPar.h"
 #include "ListaTextos.h"
 #include "PassosChavesEstrangeiras.h"
 #include "ReplicacaoCadastros.h"
@@ -112,6 +113,15 @@ std::vector<TProblemaVerificacao> TVerificacaoPar::VerificarLendo()
     const auto checks = LerRestricoesCheck(destino);
 
     std::vector<TProblemaVerificacao> problemas;
+    // A pair that looks swapped heads the list: it matters more than anything below. A run's
+    // own check leaves it out: counting every row once more would delay every run, and the
+    // window asks before a run with the same counts.
+    if (!FSilenciosa) {
+        const std::string suspeito = AvisoParSuspeito(
+            ContarLinhasPar(origem, destino, relacoesOrigem, relacoesDestino, FExcecoes));
+        if (!suspeito.empty())
+            problemas.push_back(DaPrevia(suspeito + ".", true));
+    }
     std::set<std::string> impedidas;
     std::set<std::string> textosTabelas;
     // Pending keys to be discarded are the pre-flight's warnings below, not errors.

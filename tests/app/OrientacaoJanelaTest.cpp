@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
@@ -39,6 +40,10 @@ private slots:
     void DisplaysBelongToThePairOnScreen_data();
     void DisplaysBelongToThePairOnScreen();
     void PickerOpensOnItsOwnBoxAndLeavesNothingBehind();
+    void PickerOfANewPairOpensInTheOtherFilesFolder_data();
+    void PickerOfANewPairOpensInTheOtherFilesFolder();
+    void ConfirmationCountsTheRowsAndWarnsOfASwappedPair_data();
+    void ConfirmationCountsTheRowsAndWarnsOfASwappedPair();
 
 private:
     QStringList FCaixas;
@@ -508,6 +513,109 @@ void TOrientacaoJanelaTest::PickerOpensOnItsOwnBoxAndLeavesNothingBehind()
     QCOMPARE(f.Destino()->text(), QString());
     for (QCompleter* completador : f.Janela.findChildren<QCompleter*>())
         QVERIFY(!completador->popup() || !completador->popup()->isVisible());
+}
+
+void TOrientacaoJanelaTest::PickerOfANewPairOpensInTheOtherFilesFolder_data()
+{
+    // The choices made in order ("O:" the source, "D:" the destination; "A/" and "B/" two
+    // folders), then what the destination's picker offers: a folder with no name, or a file.
+    QTest::addColumn<QStringList>("escolhas");
+    QTest::addColumn<QString>("pastaEsperada");
+    QTest::addColumn<QString>("arquivoEsperado");
+    QTest::newRow("empty box: the source's folder") << QStringList{"O:A/o.fdb"} << "A" << "";
+    QTest::newRow("source changed to another folder: its folder")
+        << QStringList{"O:A/o.fdb", "D:A/d.fdb", "O:B/o.fdb"} << "B" << "";
+    QTest::newRow("source changed within the folder: the box's file")
+        << QStringList{"O:A/o.fdb", "D:A/d.fdb", "O:A/o2.fdb"} << "A" << "A/d.fdb";
+    QTest::newRow("destination changed last: the box's file")
+        << QStringList{"O:A/o.fdb", "D:B/d.fdb"} << "B" << "B/d.fdb";
+}
+
+void TOrientacaoJanelaTest::PickerOfANewPairOpensInTheOtherFilesFolder()
+{
+    QFETCH(QStringList, escolhas);
+    QFETCH(QString, pastaEsperada);
+    QFETCH(QString, arquivoEsperado);
+    QTemporaryDir raiz;
+    for (const QString pasta : {"A", "B"})
+        QVERIFY(QDir(raiz.path()).mkpath(pasta));
+    for (const QString nome : {"A/o.fdb", "A/o2.fdb", "A/d.fdb", "B/o.fdb", "B/d.fdb"}) {
+        QFile arquivo(raiz.filePath(nome));
+        QVERIFY(arquivo.open(QIODevice::WriteOnly));
+    }
+    TJanelaTeste f;
+    f.Janela.show();
+    for (const QString& escolha : escolhas)
+        Escolher(f, escolha.startsWith("O:") ? "edtArquivoOrigem" : "edtArquivoDestino",
+                 raiz.filePath(escolha.mid(2)));
+
+    QString pasta;
+    QString nome = "?";
+    QStringList oferecidos;
+    QTimer::singleShot(0, [&] {
+        auto* seletor = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(seletor);
+        pasta = seletor->directory().absolutePath();
+        nome = seletor->findChild<QLineEdit*>("fileNameEdit")->text();
+        oferecidos = seletor->selectedFiles();
+        seletor->reject();
+    });
+    f.BotaoPasta("edtArquivoDestino")->trigger();
+
+    QCOMPARE(pasta, QDir(raiz.filePath(pastaEsperada)).absolutePath());
+    if (arquivoEsperado.isEmpty())
+        QCOMPARE(nome, QString());
+    else
+        QCOMPARE(oferecidos, QStringList{raiz.filePath(arquivoEsperado)});
+}
+
+void TOrientacaoJanelaTest::ConfirmationCountsTheRowsAndWarnsOfASwappedPair_data()
+{
+    QTest::addColumn<bool>("trocado");
+    QTest::newRow("filled source over a clean destination") << false;
+    QTest::newRow("clean source over a filled destination") << true;
+}
+
+// Before a run, the question names the rows the destination loses and the source gives, grouped
+// by thousands; a pair that looks swapped is warned of in plain words. "Não" changes nothing.
+void TOrientacaoJanelaTest::ConfirmationCountsTheRowsAndWarnsOfASwappedPair()
+{
+    QFETCH(bool, trocado);
+    TBancoTeste cheio("janela-contagem-cheio");
+    TBancoTeste limpo("janela-contagem-limpo");
+    cheio.ExecutarScript("set term ^;\nexecute block as declare i integer = 1000; begin while (i < 3000) do "
+                         "begin insert into PEDIDOS (PEDIDO, EMPRESA, CLI_CODIGO, EMISSAO, TOTAL) values "
+                         "(:i, 1, 1, '2026-12-01 10:00:00', :i); i = i + 1; end end^\nset term ;^");
+    const std::string& origem = trocado ? limpo.Caminho() : cheio.Caminho();
+    const std::string& destino = trocado ? cheio.Caminho() : limpo.Caminho();
+    TJanelaTeste f;
+    f.Janela.show();
+    Preencher(f, origem, destino);
+    QString pergunta;
+    TDialog::DefinirProximaResposta([&pergunta](TCustomMsgDialog& ADialogo) {
+        pergunta = ADialogo.Mensagem();
+        return int(mrNo);
+    });
+    QSignalSpy fins(&f.Janela, &TfrmPrincipal::ExecucaoTerminada);
+    QTest::mouseClick(f.Iniciar(), Qt::LeftButton);
+
+    static const QRegularExpression contagem(
+        "^- DESTINO \\(.+\\): todas as tabelas, menos as 23 tabelas de referência, serão esvaziadas e "
+        "preenchidas com os dados da ORIGEM: ([\\d.]+) linhas do DESTINO serão excluídas e ([\\d.]+) linhas "
+        "da ORIGEM, copiadas;$");
+    const QStringList linhas = pergunta.split("\r\n");
+    const auto achado = contagem.match(linhas.value(1));
+    QVERIFY2(achado.hasMatch(), qPrintable(pergunta));
+    const qint64 excluidas = achado.captured(1).remove('.').toLongLong();
+    const qint64 copiadas = achado.captured(2).remove('.').toLongLong();
+    QCOMPARE(qAbs(excluidas - copiadas), 2000);
+    QCOMPARE(excluidas > copiadas, trocado);
+    QVERIFY2(achado.captured(trocado ? 1 : 2).contains('.'), qPrintable(pergunta));
+    const QStringList avisos = linhas.filter(QRegularExpression("^Atenção: a ORIGEM tem bem menos dados que o DESTINO "));
+    QCOMPARE(avisos.size(), trocado ? 1 : 0);
+    QCOMPARE(linhas.last(), QString("Deseja iniciar a importação?"));
+    QCOMPARE(fins.count(), 0);
+    QVERIFY(!f.Janela.EmExecucao());
 }
 
 int main(int argc, char** argv)

@@ -212,6 +212,9 @@ void TfrmPrincipalTest::IniciarRefusesMissingOrEqualPaths_data()
     QTest::newRow("destination empty") << "/dados/a.fdb" << "" << "Banco de dados de DESTINO não foi informado.";
     QTest::newRow("same file") << "/dados/a.fdb" << "/dados/a.fdb"
                                << "Banco de dados de ORIGEM e DESTINO não podem ser iguais.";
+    // "{pasta}" is a folder of the test's own, where a.fdb exists and link.fdb points to it.
+    QTest::newRow("same file through a symbolic link")
+        << "{pasta}/a.fdb" << "{pasta}/link.fdb" << "Banco de dados de ORIGEM e DESTINO não podem ser iguais.";
 }
 
 void TfrmPrincipalTest::IniciarRefusesMissingOrEqualPaths()
@@ -219,11 +222,16 @@ void TfrmPrincipalTest::IniciarRefusesMissingOrEqualPaths()
     QFETCH(QString, origem);
     QFETCH(QString, destino);
     QFETCH(QString, mensagem);
+    QTemporaryDir pasta;
+    QFile(pasta.filePath("a.fdb")).open(QIODevice::WriteOnly);
+    QVERIFY(QFile::link(pasta.filePath("a.fdb"), pasta.filePath("link.fdb")));
+    origem.replace("{pasta}", pasta.path());
+    destino.replace("{pasta}", pasta.path());
     F->Origem()->setText(origem);
     F->Destino()->setText(destino);
     F->Log()->setPlainText("linha da execução anterior");
 
-    // "Verificar" validates the same way.
+    // Refused at once, before any question; "Verificar" validates the same way.
     for (QPushButton* botao : {F->Iniciar(), F->Verificar()}) {
         QString vista;
         QString tituloVisto;
