@@ -6,9 +6,12 @@
 #include "BotaoIniciarParar.h"
 #include "BotaoPasta.h"
 #include "CaixaMensagem.h"
+#include "CaminhosLembrados.h"
 #include "ConfirmacaoImportacao.h"
 #include "Dialog.h"
 #include "ErroBancoDados.h"
+#include "FormatoNumero.h"
+#include "LinhaResultado.h"
 #include "MenuLog.h"
 #include "Migracao.h"
 #include "PainelProgresso.h"
@@ -16,6 +19,7 @@
 #include "PonteiroOcupado.h"
 #include "SeletorArquivo.h"
 #include "TabelaResumo.h"
+#include "VereditoVerificacao.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -35,6 +39,7 @@
 #include <QTabBar>
 #include <QTextDocument>
 #include <QThread>
+#include <QToolButton>
 #include <QtMath>
 
 #include <cmath>
@@ -72,6 +77,20 @@ QFont FonteJanela()
     return fonte;
 }
 
+// A path box says what it is for while empty, and its whole path once filled, for a path
+// longer than the box; its folder button says how to reach it from the keyboard.
+void Dica(QLineEdit* AEdit, const QString& AFuncao)
+{
+    AEdit->setPlaceholderText(AFuncao + QStringLiteral(": Enter ou F4 escolhe o arquivo"));
+    const auto atualizar = [AEdit, AFuncao] {
+        AEdit->setToolTip(AEdit->text().isEmpty() ? AFuncao : AEdit->text());
+    };
+    QObject::connect(AEdit, &QLineEdit::textChanged, AEdit, atualizar);
+    atualizar();
+    for (QToolButton* botao : AEdit->findChildren<QToolButton*>())
+        botao->setToolTip(QStringLiteral("Escolher o arquivo (Enter, Espaço ou F4)"));
+}
+
 // Labels fit their text, whatever font stands in for the window's own.
 QRect RetanguloRotulo(QLabel* ARotulo, QPoint AOrigem)
 {
@@ -89,6 +108,9 @@ TfrmPrincipal::TfrmPrincipal(QWidget* AParent) : QMainWindow(AParent)
 {
     setObjectName(QStringLiteral("frmPrincipal"));
     CriarComponentes();
+    // The tool opens on the pair it was left with, when both files are still there to see.
+    edtArquivoOrigem->setText(TCaminhosLembrados::Ler(TCaminhosLembrados::TPapel::Origem));
+    edtArquivoDestino->setText(TCaminhosLembrados::Ler(TCaminhosLembrados::TPapel::Destino));
     FPonteiroOcupado = new TPonteiroOcupado(this);
     FMigracao = std::make_unique<TMigracao>(static_cast<IRelatorioMigracao&>(*this));
     FPainelProgresso = new TPainelProgresso(pgbTotal, pgbAtual, [this] { return FMigracao->Situacao(); }, this);
@@ -135,6 +157,7 @@ void TfrmPrincipal::CriarComponentes()
     connect(FBotaoOrigem, &QAction::triggered, this, &TfrmPrincipal::edtArquivoOrigemRightButtonClick);
     btnPastaOrigem = new TBotaoPasta(edtArquivoOrigem, FBotaoOrigem);
     btnPastaOrigem->setObjectName(QStringLiteral("btnPastaOrigem"));
+    Dica(edtArquivoOrigem, QStringLiteral("O banco de dados com os dados a copiar"));
     FAncoras->Adicionar(edtArquivoOrigem, QRect(16, 35, 836, 21), A::akLeft | A::akTop | A::akRight);
 
     Label2 = new QLabel(QStringLiteral("Banco de dados de DESTINO"), cliente);
@@ -150,6 +173,7 @@ void TfrmPrincipal::CriarComponentes()
     connect(FBotaoDestino, &QAction::triggered, this, &TfrmPrincipal::edtArquivoDestinoRightButtonClick);
     btnPastaDestino = new TBotaoPasta(edtArquivoDestino, FBotaoDestino);
     btnPastaDestino->setObjectName(QStringLiteral("btnPastaDestino"));
+    Dica(edtArquivoDestino, QStringLiteral("O banco de dados novo/limpo que recebe os dados"));
     FAncoras->Adicionar(edtArquivoDestino, QRect(16, 83, 836, 21), A::akLeft | A::akTop | A::akRight);
 
     btnIniciar = new QPushButton(QStringLiteral("Iniciar"), cliente);
@@ -157,6 +181,8 @@ void TfrmPrincipal::CriarComponentes()
     FBotaoIniciarParar = new TBotaoIniciarParar(
         btnIniciar, [this] { btnIniciarClick(); }, [this] { btnPararClick(); });
     btnIniciar->installEventFilter(this);
+    btnIniciar->setToolTip(QStringLiteral("Copia os dados da ORIGEM para o DESTINO, depois de perguntar. Durante "
+                                          "a importação, interrompe-a."));
     FAncoras->Adicionar(btnIniciar, QRect(872, 81, 75, 25), A::akTop | A::akRight);
 
     // The check of the pair, in the free space right of the source box, above "Iniciar".
@@ -164,6 +190,8 @@ void TfrmPrincipal::CriarComponentes()
     btnVerificar->setObjectName(QStringLiteral("btnVerificar"));
     connect(btnVerificar, &QPushButton::clicked, this, &TfrmPrincipal::btnVerificarClick);
     btnVerificar->installEventFilter(this);
+    btnVerificar->setToolTip(QStringLiteral("Confere os dois bancos de dados sem alterar nada e lista no log o "
+                                            "que faria a importação falhar ou perder dados."));
     FAncoras->Adicionar(btnVerificar, QRect(872, 33, 75, 25), A::akTop | A::akRight);
 
     memInfo = new QPlainTextEdit(cliente);
@@ -189,10 +217,11 @@ void TfrmPrincipal::CriarComponentes()
     tabVista->setTabEnabled(CVistaResumo, false);
     tabVista->setDrawBase(false);
     tabVista->setFocusPolicy(Qt::TabFocus);
+    tabVista->setToolTip(QStringLiteral("Ctrl+Tab alterna entre o log e o resumo da última importação."));
     connect(tabVista, &QTabBar::currentChanged, this, &TfrmPrincipal::MostrarVista);
     FAncoras->Adicionar(tabVista, CRetanguloVistas, A::akLeft | A::akTop);
 
-    lblResultado = new QLabel(cliente);
+    lblResultado = new TLinhaResultado(cliente);
     lblResultado->setObjectName(QStringLiteral("lblResultado"));
     FAncoras->Adicionar(lblResultado, CRetanguloResultado, A::akLeft | A::akTop | A::akRight);
 
@@ -292,6 +321,9 @@ void TfrmPrincipal::EscolherArquivo(QLineEdit* AEdit, const QString& ATitulo)
         return;
     AEdit->setText(arquivo);
     FUltimaAlterada = AEdit;
+    TCaminhosLembrados::Gravar(AEdit == edtArquivoOrigem ? TCaminhosLembrados::TPapel::Origem
+                                                         : TCaminhosLembrados::TPapel::Destino,
+                               arquivo);
     EsvaziarLog();
     grdResumo->Limpar();
     tabVista->setCurrentIndex(CVistaLog);
@@ -302,8 +334,7 @@ void TfrmPrincipal::EscolherArquivo(QLineEdit* AEdit, const QString& ATitulo)
 // No verdict and no progress stand for a command that has not run on the pair on screen.
 void TfrmPrincipal::LimparResultado()
 {
-    lblResultado->clear();
-    lblResultado->setToolTip(QString());
+    lblResultado->Limpar();
     lblResultado->setStyleSheet(QString());
     for (TBarraProgresso* barra : {pgbTotal, pgbAtual}) {
         barra->DefinirPosicao(0);
@@ -366,7 +397,9 @@ void TfrmPrincipal::btnVerificarClick()
 {
     ExecutarComando(TCabecalhoLog::TComando::Verificacao,
                     [this](const std::string& origem, const std::string& destino) {
-                        FMigracao->Verificar(origem, destino);
+                        const TResultadoVerificacao resultado = FMigracao->Verificar(origem, destino);
+                        FVerificacaoConcluida = resultado == TResultadoVerificacao::SemProblemas ||
+                                                resultado == TResultadoVerificacao::ComProblemas;
                     });
 }
 
@@ -391,13 +424,13 @@ void TfrmPrincipal::ExecutarComando(
     const std::string destino = FDestinoComando.toStdString();
     FErroExecucao = nullptr;
     FLogDoComando = false;
+    FVerificacaoConcluida = false;
     FChavesAMostrar = false;
     FRecusada = false;
     grdResumo->Limpar();
     tabVista->setCurrentIndex(CVistaLog);
     tabVista->setTabEnabled(CVistaResumo, false);
-    lblResultado->clear();
-    lblResultado->setToolTip(QString());
+    LimparResultado();
     FExecucao.reset(QThread::create([this, AExecutar = std::move(AExecutar), origem, destino] {
         try {
             AExecutar(origem, destino);
@@ -425,6 +458,8 @@ void TfrmPrincipal::AoTerminarExecucao()
     // goes to the application's general error display.
     if (auto erro = std::exchange(FErroExecucao, nullptr))
         TAplicacao::ExibirErro(erro);
+    if (std::exchange(FVerificacaoConcluida, false))
+        MostrarVeredito();
     // Only a run that failed leaves keys pending; closing says itself where they are kept.
     const bool fechar = std::exchange(FFecharAoTerminar, false);
     if (std::exchange(FChavesAMostrar, false) && !fechar)
@@ -443,23 +478,32 @@ void TfrmPrincipal::AoTerminarExecucao()
         IniciarImportacao(true);
 }
 
-// Foreign keys a run dropped from the destination and could not create again are kept for the
-// next run on it; the operator sees them, ready to copy, and where they are kept.
+// Foreign keys a run dropped from the destination and did not create again are kept for the
+// next run on it. The operator reads in plain words what is missing, why and what the next run
+// does; the statements, ready to copy, and where they are kept wait behind a button.
 void TfrmPrincipal::MostrarChavesPendentes()
 {
     const std::string destino = edtArquivoDestino->text().toStdString();
     try {
-        QString comandos;
-        for (const std::string& sql : TMigracao::ChavesEstrangeirasPendentes(destino))
-            comandos += QString::fromStdString(sql) + QStringLiteral(";\r\n");
-        if (comandos.isEmpty())
+        const std::vector<std::string> pendentes = TMigracao::ChavesEstrangeirasPendentes(destino);
+        if (pendentes.empty())
             return;
+        QString comandos = QStringLiteral("Guardados na tabela %1 do DESTINO e em\r\n%2\r\n\r\n")
+                               .arg(QString::fromLatin1(TRegistroChavesPendentes::Tabela),
+                                    QString::fromStdString(TMigracao::ArquivoChavesPendentes(destino)));
+        for (const std::string& sql : pendentes)
+            comandos += QString::fromStdString(sql) + QStringLiteral(";\r\n");
+        const QString quantas = pendentes.size() == 1
+                                    ? QStringLiteral("1 chave estrangeira")
+                                    : QStringLiteral("%1 chaves estrangeiras")
+                                          .arg(QString::fromStdString(Milhares(static_cast<std::int64_t>(pendentes.size()))));
         TCaixaMensagem::MostrarComandos(
-            QStringLiteral("Chaves estrangeiras excluídas do DESTINO e ainda não recriadas, guardadas "
-                           "na tabela %1 do DESTINO e em\r\n%2\r\nA próxima importação neste "
-                           "DESTINO as recria.")
-                .arg(QString::fromLatin1(TRegistroChavesPendentes::Tabela),
-                     QString::fromStdString(TMigracao::ArquivoChavesPendentes(destino))),
+            QStringLiteral("Faltam %1 no DESTINO.\r\n"
+                           "A importação exclui as chaves estrangeiras do DESTINO antes de copiar os dados e "
+                           "as cria de novo no fim; esta importação terminou antes de criar todas elas.\r\n"
+                           "A próxima importação neste DESTINO cria as que faltam: corrija o que o log "
+                           "apontar e clique em \"Iniciar\" novamente.")
+                .arg(quantas),
             comandos, this);
     } catch (...) {
         TAplicacao::ExibirErro(std::current_exception());
@@ -662,10 +706,16 @@ void TfrmPrincipal::MostrarResultado(const std::string& linha, bool falha)
 {
     NaJanela(
         [this, texto = Texto(linha), falha] {
-            const QString umaLinha = QString(texto).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).trimmed();
-            lblResultado->setText(umaLinha);
-            lblResultado->setToolTip(QString(texto).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+            lblResultado->Mostrar(texto);
             lblResultado->setStyleSheet(falha ? QStringLiteral("color: rgb(255, 0, 0);") : QString());
         },
         false);
+}
+
+// The check's totals say what was found; the line adds what to do about it, and stands out.
+void TfrmPrincipal::MostrarVeredito()
+{
+    const TVereditoVerificacao veredito = TVereditoVerificacao::De(FMigracao->UltimaVerificacao());
+    lblResultado->Mostrar(lblResultado->text() + QLatin1Char(' ') + veredito.Conselho);
+    lblResultado->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(veredito.Cor.name()));
 }

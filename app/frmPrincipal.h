@@ -24,6 +24,7 @@ class TAncoras;
 class TBarraProgresso;
 class TBotaoIniciarParar;
 class TBotaoPasta;
+class TLinhaResultado;
 class TPainelProgresso;
 class TSeletorArquivo;
 class TMigracao;
@@ -92,6 +93,7 @@ private:
     void MostrarResumo(const TResumoMigracao& resumo) override;
     void MostrarResultado(const std::string& linha, bool falha) override;
     void MostrarVista(int AVista);
+    void MostrarVeredito();
     void AlternarVista();
 
     QLabel* Label1 = nullptr;
@@ -114,7 +116,7 @@ private:
     QTabBar* tabVista = nullptr;
     TTabelaResumo* grdResumo = nullptr;
     // The last command's result line, in view wherever the log was scrolled.
-    QLabel* lblResultado = nullptr;
+    TLinhaResultado* lblResultado = nullptr;
     TCabecalhoLog::TComando FComando = TCabecalhoLog::TComando::Importacao;
     QString FOrigemComando;
     // The displays already show this command's log (its reset or its refusal came).
@@ -136,4 +138,7 @@ private:
     // The last run was refused by its check: the operator may go ahead anyway. Set on the
     // worker thread, read once it has ended.
     bool FRecusada = false;
+    // The last check ran to its end, with its totals in the result line. Set on the worker
+    // thread, read once it has ended.
+    bool FVerificacaoConcluida = false;
 };

@@ -173,6 +173,7 @@ TResultadoVerificacao TMigracao::Verificar(const std::string& arquivoOrigem,
     TMarcaExecucao marca(FEmExecucao);
     if (!marca.Adquirida())
         return TResultadoVerificacao::Ocupada;
+    FUltimaVerificacao.clear();
     const TLogComando log(FAcompanhamento, TArquivoLog::TComando::Verificacao, arquivoOrigem,
                           arquivoDestino);
     if (!Abrir(arquivoOrigem, arquivoDestino, TAcessoArquivo::Leitura))
@@ -182,9 +183,9 @@ TResultadoVerificacao TMigracao::Verificar(const std::string& arquivoOrigem,
     FAcompanhamento.LimparLog();
     FAcompanhamento.DefinirPosicao(TBarra::Total, 0);
     try {
-        const std::vector<TProblemaVerificacao> problemas = VerificarPar(false);
+        FUltimaVerificacao = VerificarPar(false);
         FAcompanhamento.PararCronometro();
-        const bool erro = std::any_of(problemas.begin(), problemas.end(),
+        const bool erro = std::any_of(FUltimaVerificacao.begin(), FUltimaVerificacao.end(),
                                       [](const TProblemaVerificacao& problema) {
                                           return !problema.Aviso;
                                       });
@@ -325,10 +326,8 @@ void TMigracao::RegistrarErro(const std::exception& erro, TMomentoFalha momento)
         FSemAcesso = momento != TMomentoFalha::Importacao && TExplicacaoFalha::SemAcesso(*banco);
     }
     FAcompanhamento.MarcarFalha();
-    FAcompanhamento.AdicionarResultado(std::string("Ocorreu um erro: \r\n") +
-                                           (explicacao.empty() ? "" : explicacao + "\r\n") +
-                                           erro.what(),
-                                       true);
+    FAcompanhamento.AdicionarResultado(
+        "Ocorreu um erro: \r\n" + TExplicacaoFalha::ComDetalhes(explicacao, erro.what()), true);
 }
 
 // What a run and a check open with: the files validated, the connections pointed at them, the
@@ -362,8 +361,9 @@ void TMigracao::RegistrarSemAcesso(EBancoDados& erro)
     const std::string explicacao =
         TExplicacaoFalha::Explicar(erro, TMomentoFalha::AntesDeAlterar, FInterface,
                                    {ConexaoOrigem.Banco(), ConexaoDestino.Banco()});
+    // The orientation stands before the failure's own text, which the heading introduces.
     if (!explicacao.empty() && !erro.TemOrientacao())
-        erro.DefinirOrientacao(explicacao);
+        erro.DefinirOrientacao(explicacao + "\r\n" + TExplicacaoFalha::CabecalhoDetalhes);
     FAcompanhamento.RegistrarRecusa(erro.what());
 }
 

@@ -123,6 +123,13 @@ public:
     TLinhasPar ContarLinhas(const std::string& arquivoOrigem,
                             const std::string& arquivoDestino) const;
 
+    // What the last check of a pair found (Verificar; empty before the first, and for one that
+    // did not finish).
+    const std::vector<TProblemaVerificacao>& UltimaVerificacao() const noexcept
+    {
+        return FUltimaVerificacao;
+    }
+
     // Whether the last command failed, before it changed anything, because the server would
     // not let the tool in (see TExplicacaoFalha::SemAcesso) after the versions were compared: a
     // database that could not be reached, as when it fails before.
@@ -212,4 +219,5 @@ private:
     TEscritaForcada FEscritaForcada;
     TProvaMigracao FProva;
     TResultadoProva FUltimaProva;
+    std::vector<TProblemaVerificacao> FUltimaVerificacao;
 };

@@ -4,6 +4,7 @@
 #include "Cancelamento.h"
 #include "Conexao.h"
 #include "ContagemPar.h"
+#include "FormatoNumero.h"
 #include "ListaTextos.h"
 #include "PassosChavesEstrangeiras.h"
 #include "ReplicacaoCadastros.h"
@@ -57,7 +58,7 @@ TProblemaVerificacao ProblemaNaoCopiada(const TTabelaNaoCopiada& tabela)
     problema.MostradoPelaImportacao = true;
     problema.Tabela = tabela.Tabela;
     problema.Descricao = "tabela da ORIGEM que o DESTINO não tem; " +
-                         std::to_string(tabela.Linhas) +
+                         Milhares(tabela.Linhas) +
                          (tabela.Linhas == 1 ? " linha não copiada" : " linhas não copiadas");
     return problema;
 }

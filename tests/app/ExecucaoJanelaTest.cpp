@@ -38,6 +38,8 @@ private slots:
     void LogFollowsItsEndOnlyWhileInViewAndShowsTheError_data();
     void LogFollowsItsEndOnlyWhileInViewAndShowsTheError();
     void CheckListsProblemsInTheLog();
+    void CheckVerdictStandsOutAndSaysWhatToDo_data();
+    void CheckVerdictStandsOutAndSaysWhatToDo();
 
 private:
     QStringList FCaixas;
@@ -290,14 +292,19 @@ void TExecucaoJanelaTest::FailedRunTurnsTheLogRedAndKeepsTheBars()
     QVERIFY(f.Atual()->Maximo() > 2);
     QVERIFY(f.Iniciar()->isEnabled());
 
-    // The keys the run dropped are shown, ready to copy, with the file that keeps them; closing
+    // The keys the run dropped are told in plain words: what is missing, why, what the next run
+    // does; their statements, ready to copy, come after, with the file that keeps them. Closing
     // says again where they are.
     const QString registro = QString::fromStdString(TMigracao::ArquivoChavesPendentes(destino.Caminho()));
     QCOMPARE(FCaixas.size(), 1);
     const QStringList caixa = FCaixas.first().split("\r\n");
-    QCOMPARE(caixa.mid(0, 3), (QStringList{"Chaves estrangeiras excluídas do DESTINO e ainda não recriadas, guardadas "
-                                           "na tabela NEWDATABASE_CHAVES_PENDENTES do DESTINO e em",
-                                           registro, "A próxima importação neste DESTINO as recria."}));
+    QCOMPARE(caixa.mid(0, 6),
+             (QStringList{"Faltam 8 chaves estrangeiras no DESTINO.",
+                          "A importação exclui as chaves estrangeiras do DESTINO antes de copiar os dados e as cria "
+                          "de novo no fim; esta importação terminou antes de criar todas elas.",
+                          "A próxima importação neste DESTINO cria as que faltam: corrija o que o log apontar e "
+                          "clique em \"Iniciar\" novamente.",
+                          "Guardados na tabela NEWDATABASE_CHAVES_PENDENTES do DESTINO e em", registro, ""}));
     QCOMPARE(caixa.filter(QRegularExpression("^alter table .* foreign key .*;$")).size(), 8);
     QString aviso;
     TDialog::DefinirProximaResposta([&aviso](TCustomMsgDialog& ADialogo) {
@@ -504,7 +511,7 @@ void TExecucaoJanelaTest::CheckListsProblemsInTheLog()
     QVERIFY2(textos.contains("Verificando tabela... PRODUTOS"), qPrintable(f.Log()->toPlainText()));
     QVERIFY(textos.contains("Erro: SO_DESTINO: A tabela SO_DESTINO do DESTINO não existe na ORIGEM."));
     QVERIFY2(textos.last().startsWith("Verificação concluída: "), qPrintable(textos.last()));
-    QCOMPARE(f.Controle<QLabel>("lblResultado")->text(), textos.last());
+    QVERIFY(f.Controle<QLabel>("lblResultado")->text().startsWith(textos.last() + " "));
     // A check copies nothing: no summary.
     QCOMPARE(f.Controle<QTableWidget>("grdResumo")->rowCount(), 0);
     QVERIFY(!f.Controle<QTabBar>("tabVista")->isTabEnabled(1));
@@ -513,6 +520,57 @@ void TExecucaoJanelaTest::CheckListsProblemsInTheLog()
     QVERIFY(f.Iniciar()->isEnabled());
     QVERIFY(f.Verificar()->isEnabled());
     QVERIFY(FCaixas.isEmpty());
+}
+
+void TExecucaoJanelaTest::CheckVerdictStandsOutAndSaysWhatToDo_data()
+{
+    QTest::addColumn<QString>("scriptOrigem");
+    QTest::addColumn<QString>("scriptDestino");
+    QTest::addColumn<QString>("conselho");
+    QTest::addColumn<QColor>("cor");
+    // The source's companies leave no replication group, so that the fixture's missing
+    // catalogued tables earn no warning.
+    const QString semReplicacao = "update EMPRESAS set ATIVA = 'N' where EMPRESA > 1;";
+    QTest::newRow("errors") << semReplicacao << "create table SO_DESTINO (ID integer);"
+                            << "Corrija os erros listados no log e clique em \"Verificar\" novamente; com eles a "
+                               "importação falharia ou perderia dados."
+                            << QColor(255, 0, 0);
+    QTest::newRow("warnings only") << semReplicacao + "\ncreate table SO_ORIGEM (ID integer);\n"
+                                                      "insert into SO_ORIGEM values (1);"
+                                   << ""
+                                   << "Leia os avisos listados no log antes de clicar em \"Iniciar\"."
+                                   << QColor(0xd9, 0x8e, 0x04);
+    QTest::newRow("nothing found") << semReplicacao << "" << "Pode clicar em \"Iniciar\" para importar."
+                                   << QColor(0x3f, 0xae, 0x3f);
+}
+
+// The check's result line adds what to do to its totals, in bold and in the colour of what it
+// found, so that it stands out from the many lines above it.
+void TExecucaoJanelaTest::CheckVerdictStandsOutAndSaysWhatToDo()
+{
+    QFETCH(QString, scriptOrigem);
+    QFETCH(QString, scriptDestino);
+    QFETCH(QString, conselho);
+    QFETCH(QColor, cor);
+    TBancoTeste origem("janela-veredito-origem");
+    TBancoTeste destino("janela-veredito-destino");
+    origem.ExecutarScript(scriptOrigem.toStdString());
+    if (!scriptDestino.isEmpty())
+        destino.ExecutarScript(scriptDestino.toStdString());
+    TJanelaTeste f;
+    f.Janela.show();
+    Preencher(f, origem, destino);
+
+    QVERIFY(f.ExecutarVerificar());
+
+    auto* resultado = f.Controle<QLabel>("lblResultado");
+    const QString totais = Textos(f.LinhasLog()).last();
+    QVERIFY2(totais.startsWith("Verificação concluída: "), qPrintable(totais));
+    QCOMPARE(resultado->text(), totais + " " + conselho);
+    resultado->ensurePolished();
+    QCOMPARE(resultado->palette().color(QPalette::WindowText), cor);
+    QVERIFY(resultado->font().bold());
+    QVERIFY2(resultado->toolTip().contains(conselho.toHtmlEscaped()), qPrintable(resultado->toolTip()));
 }
 
 int main(int argc, char** argv)

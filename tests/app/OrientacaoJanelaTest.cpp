@@ -259,10 +259,11 @@ void TOrientacaoJanelaTest::FailureExplainsWhatHappenedAndWhatToDo()
         const QStringList linhas = FCaixas.first().split("\r\n");
         QCOMPARE(linhas.value(0), caso.Explicacao);
         QCOMPARE(linhas.value(1), caso.Proximo);
+        QCOMPARE(linhas.value(2), QString("Detalhes do servidor:"));
         QVERIFY(FCaixas.first().contains(QString::fromStdString(caminhoOrigem)));
         const QStringList recusa = Textos(f.LinhasLog());
         QCOMPARE(recusa.value(1), "ORIGEM: " + QString::fromStdString(caminhoOrigem));
-        QCOMPARE(recusa.value(3).split('\n').mid(0, 2), linhas.mid(0, 2));
+        QCOMPARE(recusa.value(3).split('\n').mid(0, 3), linhas.mid(0, 3));
         QCOMPARE(f.Log()->palette().color(QPalette::Text), QApplication::palette().color(QPalette::Text));
         return;
     }
@@ -272,8 +273,9 @@ void TOrientacaoJanelaTest::FailureExplainsWhatHappenedAndWhatToDo()
     QVERIFY2(erro[1].startsWith(caso.Explicacao), qPrintable(erro[1]));
     QVERIFY2(erro[2].startsWith(caso.Proximo), qPrintable(erro[2]));
     QVERIFY2(erro[2].contains("\"Iniciar\" novamente"), qPrintable(erro[2]));
-    // The server's own words follow.
-    QVERIFY2(erro.mid(3).join('\n').contains(EBancoDados::Prefixo), qPrintable(erro.mid(3).join('\n')));
+    // The server's own words follow, under their own heading.
+    QCOMPARE(erro[3], QString("Detalhes do servidor:"));
+    QVERIFY2(erro.mid(4).join('\n').contains(EBancoDados::Prefixo), qPrintable(erro.mid(4).join('\n')));
     QCOMPARE(f.Log()->palette().color(QPalette::Text), QColor(255, 0, 0));
 }
 

@@ -36,6 +36,7 @@ private slots:
     void EnterStartsOnlyOnAFocusedCommand();
     void SmallestWindowKeepsFieldsButtonAndLogUsable();
     void QtOwnTextsArePortuguese();
+    void LastPairIsThereAgainInTheNextSession();
 
 private:
     std::unique_ptr<TJanelaTeste> F;
@@ -92,6 +93,8 @@ void TfrmPrincipalTest::TextsFocusAndTabOrder()
     for (QLineEdit* edit : {F->Origem(), F->Destino()}) {
         QVERIFY(edit->isReadOnly());
         QVERIFY(edit->text().isEmpty());
+        // An empty box says what it is for and how to fill it.
+        QVERIFY2(edit->placeholderText().endsWith(": Enter ou F4 escolhe o arquivo"), qPrintable(edit->placeholderText()));
         QAction* pasta = F->BotaoPasta(edit->objectName().toLatin1().constData());
         QVERIFY(pasta);
         QCOMPARE(pasta->icon().pixmap(16).size(), QSize(16, 16));
@@ -375,6 +378,37 @@ void TfrmPrincipalTest::QtOwnTextsArePortuguese()
         if (!acao->isSeparator())
             itens << acao->text().section('\t', 0, 0);
     QCOMPARE(itens, (QStringList{"&Copiar", "Selecionar tudo"}));
+}
+
+// The files chosen last are in their boxes when the tool starts again; a file gone since is not.
+void TfrmPrincipalTest::LastPairIsThereAgainInTheNextSession()
+{
+    QTemporaryDir pasta;
+    const QString origem = pasta.filePath("origem.fdb");
+    const QString destino = pasta.filePath("destino.fdb");
+    for (const QString& arquivo : {origem, destino})
+        QFile(arquivo).open(QIODevice::WriteOnly);
+    for (const auto& [edit, arquivo] : {std::pair{"edtArquivoOrigem", origem}, std::pair{"edtArquivoDestino", destino}}) {
+        QTimer::singleShot(0, [arquivo] {
+            auto* seletor = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(seletor);
+            seletor->selectFile(arquivo);
+            QMetaObject::invokeMethod(seletor, "accept");
+        });
+        F->BotaoPasta(edit)->trigger();
+    }
+    F.reset();
+
+    auto segunda = std::make_unique<TfrmPrincipal>();
+    QCOMPARE(segunda->findChild<QLineEdit*>("edtArquivoOrigem")->text(), origem);
+    QCOMPARE(segunda->findChild<QLineEdit*>("edtArquivoDestino")->text(), destino);
+    QCOMPARE(segunda->findChild<QLineEdit*>("edtArquivoDestino")->toolTip(), destino);
+    segunda.reset();
+
+    QVERIFY(QFile::remove(destino));
+    TfrmPrincipal terceira;
+    QCOMPARE(terceira.findChild<QLineEdit*>("edtArquivoOrigem")->text(), origem);
+    QCOMPARE(terceira.findChild<QLineEdit*>("edtArquivoDestino")->text(), QString());
 }
 
 int main(int argc, char** argv)

@@ -104,7 +104,9 @@ TEST_P(FalhaImportacaoTest, TerminaOPassoEMarcaOLogEmVermelho)
     const std::string& erro = textos.back();
     // What happened and what to do in plain words, then the server's own text.
     EXPECT_EQ(erro.rfind("Ocorreu um erro: \r\n" + caso.Explicacao + "\r\n", 0), 0u) << erro;
-    EXPECT_NE(erro.find(std::string("\r\n") + EBancoDados::Prefixo), std::string::npos) << erro;
+    EXPECT_NE(erro.find(std::string("\r\nDetalhes do servidor:\r\n") + EBancoDados::Prefixo),
+              std::string::npos)
+        << erro;
     EXPECT_NE(erro.find(caso.TrechoErro), std::string::npos) << erro;
     EXPECT_TRUE(relatorio.EmVermelho);
     // The summary comes right before the error line: every table up to the one that failed,
