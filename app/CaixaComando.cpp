@@ -41,7 +41,8 @@ std::unique_ptr<TCaixaComando> TCaixaComando::DeFalhaGatilho(const QString& AMen
                                            AMensagem.mid(inicioComando), AParent);
 }
 
-TCaixaComando::TCaixaComando(const QString& ACabecalho, const QString& AComando, QWidget* AParent)
+TCaixaComando::TCaixaComando(const QString& ACabecalho, const QString& AComando, QWidget* AParent,
+                             TComandos AComandos)
     : QDialog(AParent), FCabecalho(ACabecalho), FComando(AComando)
 {
     setWindowTitle(TCaixaMensagem::TituloAplicacao());
@@ -54,20 +55,36 @@ TCaixaComando::TCaixaComando(const QString& ACabecalho, const QString& AComando,
     cabecalho->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     leiaute->addWidget(cabecalho);
 
-    auto* comando = new QPlainTextEdit(Exibivel(FComando), this);
-    comando->setObjectName(QStringLiteral("memComando"));
-    comando->setReadOnly(true);
-    comando->setLineWrapMode(QPlainTextEdit::NoWrap);
-    comando->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    comando->setVisible(!FComando.isEmpty());
-    leiaute->addWidget(comando, 1);
+    memComando = new QPlainTextEdit(Exibivel(FComando), this);
+    memComando->setObjectName(QStringLiteral("memComando"));
+    memComando->setReadOnly(true);
+    memComando->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memComando->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    leiaute->addWidget(memComando, 1);
 
     auto* botoes = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(botoes, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    if (AComandos == TComandos::Recolhidos && !FComando.isEmpty()) {
+        auto* detalhes = botoes->addButton(QStringLiteral("Mostrar comandos"), QDialogButtonBox::ActionRole);
+        detalhes->setObjectName(QStringLiteral("btnComandos"));
+        detalhes->setCheckable(true);
+        connect(detalhes, &QPushButton::toggled, this, [this, detalhes](bool AMostrar) {
+            detalhes->setText(AMostrar ? QStringLiteral("Ocultar comandos") : QStringLiteral("Mostrar comandos"));
+            MostrarComandos(AMostrar);
+        });
+    }
     leiaute->addWidget(botoes);
     botoes->button(QDialogButtonBox::Ok)->setFocus();
 
-    const int altura = FComando.isEmpty() ? heightForWidth(CTamanhoPreferido.width()) : CTamanhoPreferido.height();
+    MostrarComandos(AComandos == TComandos::Visiveis);
+}
+
+// The box is as tall as its head alone, or as the statements need.
+void TCaixaComando::MostrarComandos(bool AMostrar)
+{
+    const bool comandos = AMostrar && !FComando.isEmpty();
+    memComando->setVisible(comandos);
+    const int altura = comandos ? CTamanhoPreferido.height() : heightForWidth(CTamanhoPreferido.width());
     resize(CTamanhoPreferido.width(), altura > 0 ? altura : sizeHint().height());
     Caber();
 }

@@ -9,14 +9,19 @@
 // A box for a message that ends in long statements: the head (for a refused replication
 // trigger, its table and the server's error) stands at the top, always in view; the statements
 // (the trigger's, some 85 lines long) go below in a read-only area that scrolls and from which
-// they can be selected and copied; "OK" closes the box. The box fits the usable area of its
+// they can be selected and copied, in view at once or behind "Mostrar comandos"; "OK" closes
+// the box. The box fits the usable area of its
 // screen, frame included, so its button is in reach.
 class TCaixaComando : public QDialog {
     Q_OBJECT
 
 public:
+    // Whether the statements are in view from the start, or behind a button that shows them.
+    enum class TComandos { Visiveis, Recolhidos };
+
     // Without statements the box shows the head alone.
-    TCaixaComando(const QString& ACabecalho, const QString& AComando, QWidget* AParent = nullptr);
+    TCaixaComando(const QString& ACabecalho, const QString& AComando, QWidget* AParent = nullptr,
+                  TComandos AComandos = TComandos::Visiveis);
 
     // A refused trigger's message as the run reports it (the table, CR LF, the error, CR LF,
     // the statement), split into the head and the statement.
@@ -31,9 +36,11 @@ protected:
 
 private:
     void Caber();
+    void MostrarComandos(bool AMostrar);
 
     QString FCabecalho;
     QString FComando;
+    class QPlainTextEdit* memComando = nullptr;
     // The frame the size was last fitted with; the window manager's own is known only once the
     // box is shown.
     QMargins FMoldura;

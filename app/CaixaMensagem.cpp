@@ -53,7 +53,7 @@ void TCaixaMensagem::MostrarComandos(const QString& ACabecalho, const QString& A
 {
     if (Observado(ACabecalho + QStringLiteral("\r\n") + AComandos))
         return;
-    TCaixaComando caixa(ACabecalho, AComandos, AJanela);
+    TCaixaComando caixa(ACabecalho, AComandos, AJanela, TCaixaComando::TComandos::Recolhidos);
     caixa.exec();
 }
 

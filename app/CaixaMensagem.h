@@ -17,7 +17,8 @@ public:
     static void MostrarErro(const QString& AMensagem);
     // A replication trigger the server refused (TCaixaComando), over AJanela.
     static void MostrarFalhaGatilho(const QString& AMensagem, QWidget* AJanela);
-    // A message that ends in statements to read or copy (TCaixaComando), over AJanela.
+    // A message whose statements, to read or copy, stay behind a button until asked for
+    // (TCaixaComando), over AJanela.
     static void MostrarComandos(const QString& ACabecalho, const QString& AComandos,
                                 QWidget* AJanela);
 

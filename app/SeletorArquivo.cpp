@@ -95,13 +95,15 @@ TSeletorArquivo::TSeletorArquivo(QWidget* AJanela) : QObject(AJanela), FJanela(A
     setObjectName(QStringLiteral("FileOpenDialog1"));
 }
 
-QString TSeletorArquivo::Escolher(const QString& ATitulo, const QString& AAtual)
+QString TSeletorArquivo::Escolher(const QString& ATitulo, const QString& AArquivo, const QString& APasta)
 {
     TDialogoArquivo dialogo(FJanela);
     dialogo.setWindowTitle(ATitulo);
-    const QFileInfo atual(AAtual);
-    if (!AAtual.isEmpty() && atual.exists())
-        dialogo.selectFile(atual.absoluteFilePath());
+    const QFileInfo arquivo(AArquivo);
+    if (!AArquivo.isEmpty() && arquivo.exists())
+        dialogo.selectFile(arquivo.absoluteFilePath());
+    else if (!APasta.isEmpty() && QFileInfo(APasta).isDir())
+        dialogo.setDirectory(APasta);
     else if (!FPastaUltima.isEmpty())
         dialogo.setDirectory(FPastaUltima);
     const bool aceito = dialogo.exec() == QDialog::Accepted && !dialogo.selectedFiles().isEmpty();
@@ -111,7 +113,7 @@ QString TSeletorArquivo::Escolher(const QString& ATitulo, const QString& AAtual)
             completador->popup()->hide();
     if (!aceito)
         return {};
-    const QString arquivo = dialogo.selectedFiles().first();
-    FPastaUltima = QFileInfo(arquivo).absolutePath();
-    return arquivo;
+    const QString escolhido = dialogo.selectedFiles().first();
+    FPastaUltima = QFileInfo(escolhido).absolutePath();
+    return escolhido;
 }

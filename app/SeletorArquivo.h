@@ -14,10 +14,10 @@ class TSeletorArquivo : public QObject {
 public:
     explicit TSeletorArquivo(QWidget* AJanela);
 
-    // Opens on the box's own file when it has one, otherwise in the folder of the file chosen
-    // last with an empty name, so that Enter never picks another box's file. Empty when the
-    // operator cancelled.
-    QString Escolher(const QString& ATitulo, const QString& AAtual);
+    // Opens on AArquivo when it names a file, otherwise with an empty name in APasta, or, without
+    // one, in the folder of the file chosen last, so that Enter never picks a file the operator
+    // did not mean. Empty when the operator cancelled.
+    QString Escolher(const QString& ATitulo, const QString& AArquivo, const QString& APasta = {});
 
 private:
     QWidget* FJanela;

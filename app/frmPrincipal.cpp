@@ -4,8 +4,14 @@
 #include "Aplicacao.h"
 #include "BarraProgresso.h"
 #include "BotaoIniciarParar.h"
+#include "BotaoPasta.h"
 #include "CaixaMensagem.h"
+#include "CaminhosLembrados.h"
+#include "ConfirmacaoImportacao.h"
 #include "Dialog.h"
+#include "ErroBancoDados.h"
+#include "FormatoNumero.h"
+#include "LinhaResultado.h"
 #include "MenuLog.h"
 #include "Migracao.h"
 #include "PainelProgresso.h"
@@ -13,6 +19,7 @@
 #include "PonteiroOcupado.h"
 #include "SeletorArquivo.h"
 #include "TabelaResumo.h"
+#include "VereditoVerificacao.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -28,9 +35,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTabBar>
 #include <QTextDocument>
 #include <QThread>
+#include <QToolButton>
 #include <QtMath>
 
 #include <cmath>
@@ -68,6 +77,20 @@ QFont FonteJanela()
     return fonte;
 }
 
+// A path box says what it is for while empty, and its whole path once filled, for a path
+// longer than the box; its folder button says how to reach it from the keyboard.
+void Dica(QLineEdit* AEdit, const QString& AFuncao)
+{
+    AEdit->setPlaceholderText(AFuncao + QStringLiteral(": Enter ou F4 escolhe o arquivo"));
+    const auto atualizar = [AEdit, AFuncao] {
+        AEdit->setToolTip(AEdit->text().isEmpty() ? AFuncao : AEdit->text());
+    };
+    QObject::connect(AEdit, &QLineEdit::textChanged, AEdit, atualizar);
+    atualizar();
+    for (QToolButton* botao : AEdit->findChildren<QToolButton*>())
+        botao->setToolTip(QStringLiteral("Escolher o arquivo (Enter, Espaço ou F4)"));
+}
+
 // Labels fit their text, whatever font stands in for the window's own.
 QRect RetanguloRotulo(QLabel* ARotulo, QPoint AOrigem)
 {
@@ -85,6 +108,9 @@ TfrmPrincipal::TfrmPrincipal(QWidget* AParent) : QMainWindow(AParent)
 {
     setObjectName(QStringLiteral("frmPrincipal"));
     CriarComponentes();
+    // The tool opens on the pair it was left with, when both files are still there to see.
+    edtArquivoOrigem->setText(TCaminhosLembrados::Ler(TCaminhosLembrados::TPapel::Origem));
+    edtArquivoDestino->setText(TCaminhosLembrados::Ler(TCaminhosLembrados::TPapel::Destino));
     FPonteiroOcupado = new TPonteiroOcupado(this);
     FMigracao = std::make_unique<TMigracao>(static_cast<IRelatorioMigracao&>(*this));
     FPainelProgresso = new TPainelProgresso(pgbTotal, pgbAtual, [this] { return FMigracao->Situacao(); }, this);
@@ -125,9 +151,13 @@ void TfrmPrincipal::CriarComponentes()
     edtArquivoOrigem = new QLineEdit(cliente);
     edtArquivoOrigem->setObjectName(QStringLiteral("edtArquivoOrigem"));
     edtArquivoOrigem->setReadOnly(true);
-    FBotaoOrigem = edtArquivoOrigem->addAction(QIcon(ImageList1.first()), QLineEdit::TrailingPosition);
+    edtArquivoOrigem->installEventFilter(this);
+    FBotaoOrigem = new QAction(QIcon(ImageList1.first()), QString(), edtArquivoOrigem);
     FBotaoOrigem->setObjectName(QStringLiteral("edtArquivoOrigemRightButton"));
     connect(FBotaoOrigem, &QAction::triggered, this, &TfrmPrincipal::edtArquivoOrigemRightButtonClick);
+    btnPastaOrigem = new TBotaoPasta(edtArquivoOrigem, FBotaoOrigem);
+    btnPastaOrigem->setObjectName(QStringLiteral("btnPastaOrigem"));
+    Dica(edtArquivoOrigem, QStringLiteral("O banco de dados com os dados a copiar"));
     FAncoras->Adicionar(edtArquivoOrigem, QRect(16, 35, 836, 21), A::akLeft | A::akTop | A::akRight);
 
     Label2 = new QLabel(QStringLiteral("Banco de dados de DESTINO"), cliente);
@@ -137,9 +167,13 @@ void TfrmPrincipal::CriarComponentes()
     edtArquivoDestino = new QLineEdit(cliente);
     edtArquivoDestino->setObjectName(QStringLiteral("edtArquivoDestino"));
     edtArquivoDestino->setReadOnly(true);
-    FBotaoDestino = edtArquivoDestino->addAction(QIcon(ImageList1.first()), QLineEdit::TrailingPosition);
+    edtArquivoDestino->installEventFilter(this);
+    FBotaoDestino = new QAction(QIcon(ImageList1.first()), QString(), edtArquivoDestino);
     FBotaoDestino->setObjectName(QStringLiteral("edtArquivoDestinoRightButton"));
     connect(FBotaoDestino, &QAction::triggered, this, &TfrmPrincipal::edtArquivoDestinoRightButtonClick);
+    btnPastaDestino = new TBotaoPasta(edtArquivoDestino, FBotaoDestino);
+    btnPastaDestino->setObjectName(QStringLiteral("btnPastaDestino"));
+    Dica(edtArquivoDestino, QStringLiteral("O banco de dados novo/limpo que recebe os dados"));
     FAncoras->Adicionar(edtArquivoDestino, QRect(16, 83, 836, 21), A::akLeft | A::akTop | A::akRight);
 
     btnIniciar = new QPushButton(QStringLiteral("Iniciar"), cliente);
@@ -147,12 +181,17 @@ void TfrmPrincipal::CriarComponentes()
     FBotaoIniciarParar = new TBotaoIniciarParar(
         btnIniciar, [this] { btnIniciarClick(); }, [this] { btnPararClick(); });
     btnIniciar->installEventFilter(this);
+    btnIniciar->setToolTip(QStringLiteral("Copia os dados da ORIGEM para o DESTINO, depois de perguntar. Durante "
+                                          "a importação, interrompe-a."));
     FAncoras->Adicionar(btnIniciar, QRect(872, 81, 75, 25), A::akTop | A::akRight);
 
     // The check of the pair, in the free space right of the source box, above "Iniciar".
     btnVerificar = new QPushButton(QStringLiteral("Verificar"), cliente);
     btnVerificar->setObjectName(QStringLiteral("btnVerificar"));
     connect(btnVerificar, &QPushButton::clicked, this, &TfrmPrincipal::btnVerificarClick);
+    btnVerificar->installEventFilter(this);
+    btnVerificar->setToolTip(QStringLiteral("Confere os dois bancos de dados sem alterar nada e lista no log o "
+                                            "que faria a importação falhar ou perder dados."));
     FAncoras->Adicionar(btnVerificar, QRect(872, 33, 75, 25), A::akTop | A::akRight);
 
     memInfo = new QPlainTextEdit(cliente);
@@ -177,11 +216,12 @@ void TfrmPrincipal::CriarComponentes()
     tabVista->addTab(QStringLiteral("Resumo"));
     tabVista->setTabEnabled(CVistaResumo, false);
     tabVista->setDrawBase(false);
-    tabVista->setFocusPolicy(Qt::NoFocus);
+    tabVista->setFocusPolicy(Qt::TabFocus);
+    tabVista->setToolTip(QStringLiteral("Ctrl+Tab alterna entre o log e o resumo da última importação."));
     connect(tabVista, &QTabBar::currentChanged, this, &TfrmPrincipal::MostrarVista);
     FAncoras->Adicionar(tabVista, CRetanguloVistas, A::akLeft | A::akTop);
 
-    lblResultado = new QLabel(cliente);
+    lblResultado = new TLinhaResultado(cliente);
     lblResultado->setObjectName(QStringLiteral("lblResultado"));
     FAncoras->Adicionar(lblResultado, CRetanguloResultado, A::akLeft | A::akTop | A::akRight);
 
@@ -193,11 +233,22 @@ void TfrmPrincipal::CriarComponentes()
     pgbAtual->setObjectName(QStringLiteral("pgbAtual"));
     FAncoras->Adicionar(pgbAtual, QRect(16, 670, 931, 17), A::akLeft | A::akRight | A::akBottom);
 
-    setTabOrder(btnIniciar, memInfo);
-    setTabOrder(memInfo, edtArquivoOrigem);
-    setTabOrder(edtArquivoOrigem, edtArquivoDestino);
-    setTabOrder(edtArquivoDestino, btnVerificar);
-    btnIniciar->setFocus();
+    // The keyboard goes as the eye reads: each file with its folder button, the check, the
+    // run, then the log's tabs and what they show. The work starts at the source's file.
+    setTabOrder(edtArquivoOrigem, btnPastaOrigem);
+    setTabOrder(btnPastaOrigem, edtArquivoDestino);
+    setTabOrder(edtArquivoDestino, btnPastaDestino);
+    setTabOrder(btnPastaDestino, btnVerificar);
+    setTabOrder(btnVerificar, btnIniciar);
+    setTabOrder(btnIniciar, tabVista);
+    setTabOrder(tabVista, memInfo);
+    setTabOrder(memInfo, grdResumo);
+    edtArquivoOrigem->setFocus();
+    for (const QKeySequence& tecla : {QKeySequence(Qt::CTRL | Qt::Key_Tab),
+                                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)}) {
+        auto* atalho = new QShortcut(tecla, this);
+        connect(atalho, &QShortcut::activated, this, &TfrmPrincipal::AlternarVista);
+    }
 
     FileOpenDialog1 = new TSeletorArquivo(this);
 
@@ -205,17 +256,38 @@ void TfrmPrincipal::CriarComponentes()
 }
 
 // A push button outside a dialog answers only Space; a keyboard user expects Enter on the
-// focused "Iniciar" to start as well.
+// focused button as well. A path box cannot be typed into: Enter or F4 in it opens its picker,
+// where a path can be typed or pasted.
 bool TfrmPrincipal::eventFilter(QObject* AObjeto, QEvent* AEvento)
 {
-    if (AObjeto == btnIniciar && AEvento->type() == QEvent::KeyPress) {
-        const int tecla = static_cast<QKeyEvent*>(AEvento)->key();
-        if ((tecla == Qt::Key_Return || tecla == Qt::Key_Enter) && btnIniciar->isEnabled()) {
-            btnIniciar->click();
-            return true;
-        }
+    if (AEvento->type() != QEvent::KeyPress)
+        return QMainWindow::eventFilter(AObjeto, AEvento);
+    const auto* evento = static_cast<QKeyEvent*>(AEvento);
+    const int tecla = evento->key();
+    const bool enter = (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) &&
+                       (evento->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (auto* botao = qobject_cast<QPushButton*>(AObjeto); botao && enter) {
+        if (botao->isEnabled())
+            botao->click();
+        return true;
+    }
+    QAction* pasta = AObjeto == edtArquivoOrigem    ? FBotaoOrigem
+                     : AObjeto == edtArquivoDestino ? FBotaoDestino
+                                                    : nullptr;
+    if (pasta && (enter || (tecla == Qt::Key_F4 && evento->modifiers() == Qt::NoModifier))) {
+        if (pasta->isEnabled())
+            pasta->trigger();
+        return true;
     }
     return QMainWindow::eventFilter(AObjeto, AEvento);
+}
+
+// Ctrl+Tab goes to the other view when it has something to show.
+void TfrmPrincipal::AlternarVista()
+{
+    const int outra = tabVista->currentIndex() == CVistaLog ? CVistaResumo : CVistaLog;
+    if (tabVista->isTabEnabled(outra))
+        tabVista->setCurrentIndex(outra);
 }
 
 void TfrmPrincipal::edtArquivoOrigemRightButtonClick()
@@ -228,19 +300,46 @@ void TfrmPrincipal::edtArquivoDestinoRightButtonClick()
     EscolherArquivo(edtArquivoDestino, QStringLiteral("Selecione o Arquivo de Destino"));
 }
 
-// Both boxes share the one picker. A file other than the one in the box leaves the log with
-// lines of a pair that is no longer on screen: it is emptied.
+// Both boxes share the one picker. It offers the box's own file, unless the box is empty or
+// the other box changed since, to a file in another folder: a new pair is under way, and the
+// picker opens in the other file's folder with no name, so that Enter or a name typed there
+// never picks a file of the old pair. A file other than the one in the box leaves the displays
+// with what belongs to a pair that is no longer on screen: the log, the summary, the result
+// line and the bars are emptied.
 void TfrmPrincipal::EscolherArquivo(QLineEdit* AEdit, const QString& ATitulo)
 {
     if (EmExecucao())
         return;
-    const QString arquivo = QDir::toNativeSeparators(FileOpenDialog1->Escolher(ATitulo, AEdit->text()));
+    QLineEdit* outro = AEdit == edtArquivoOrigem ? edtArquivoDestino : edtArquivoOrigem;
+    const QString pastaOutro = outro->text().isEmpty() ? QString() : QFileInfo(outro->text()).absolutePath();
+    const bool novoPar = FUltimaAlterada == outro && !AEdit->text().isEmpty() &&
+                         QFileInfo(AEdit->text()).absolutePath() != pastaOutro;
+    const QString oferecido = novoPar ? QString() : AEdit->text();
+    const QString arquivo =
+        QDir::toNativeSeparators(FileOpenDialog1->Escolher(ATitulo, oferecido, pastaOutro));
     if (arquivo.isEmpty() || arquivo == AEdit->text())
         return;
     AEdit->setText(arquivo);
+    FUltimaAlterada = AEdit;
+    TCaminhosLembrados::Gravar(AEdit == edtArquivoOrigem ? TCaminhosLembrados::TPapel::Origem
+                                                         : TCaminhosLembrados::TPapel::Destino,
+                               arquivo);
     EsvaziarLog();
-    pgbTotal->MostrarTexto(QString());
-    pgbAtual->MostrarTexto(QString());
+    grdResumo->Limpar();
+    tabVista->setCurrentIndex(CVistaLog);
+    tabVista->setTabEnabled(CVistaResumo, false);
+    LimparResultado();
+}
+
+// No verdict and no progress stand for a command that has not run on the pair on screen.
+void TfrmPrincipal::LimparResultado()
+{
+    lblResultado->Limpar();
+    lblResultado->setStyleSheet(QString());
+    for (TBarraProgresso* barra : {pgbTotal, pgbAtual}) {
+        barra->DefinirPosicao(0);
+        barra->MostrarTexto(QString());
+    }
 }
 
 // The Start command. The engine checks the two files, the versions and then runs the steps on
@@ -250,22 +349,33 @@ void TfrmPrincipal::btnIniciarClick()
 {
     if (EmExecucao())
         return;
-    // With a file missing or named twice, the engine's own validation message says so; otherwise the operator
-    // is told what the run does to each database before anything happens.
+    // A pair the engine refuses at once (a file missing or named twice, a path too long, a
+    // right missing) goes straight to its refusal: there is nothing to ask about. Otherwise
+    // the operator is told what the run does to each database, with the rows it deletes,
+    // before anything happens.
     const QString origem = edtArquivoOrigem->text();
     const QString destino = edtArquivoDestino->text();
-    if (!origem.isEmpty() && !destino.isEmpty() && origem != destino &&
-        !TDialog::Confirm(QStringLiteral("A importação vai alterar os dois bancos de dados:\r\n"
-                                         "- DESTINO (%1): todas as tabelas, menos as 23 tabelas de "
-                                         "referência, serão esvaziadas e preenchidas com os dados da "
-                                         "ORIGEM;\r\n"
-                                         "- ORIGEM (%2): os campos do tipo boleano que estão nulos "
-                                         "passarão a 'N'.\r\n"
-                                         "Deseja iniciar a importação?")
-                              .arg(destino, origem),
-                          false))
+    if (TMigracao::RecusaArquivos(origem.toStdString(), destino.toStdString(), TAcessoArquivo::LeituraEscrita)
+            .empty() &&
+        !TDialog::Confirm(MensagemConfirmacao(origem, destino), false)) {
+        LimparResultado();
         return;
+    }
     IniciarImportacao(false);
+}
+
+// A pair that cannot be counted is asked about all the same, saying why: the run itself then
+// tells what stops it.
+QString TfrmPrincipal::MensagemConfirmacao(const QString& AOrigem, const QString& ADestino) const
+{
+    try {
+        return TConfirmacaoImportacao::Mensagem(
+            AOrigem, ADestino, FMigracao->ContarLinhas(AOrigem.toStdString(), ADestino.toStdString()), {});
+    } catch (const EBancoDados& erro) {
+        const std::string explicacao = TExplicacaoFalha::Explicar(erro, TMomentoFalha::AntesDeAlterar);
+        const std::string motivo = explicacao.empty() ? erro.what() : explicacao.substr(0, explicacao.find("\r\n"));
+        return TConfirmacaoImportacao::Mensagem(AOrigem, ADestino, std::nullopt, QString::fromStdString(motivo));
+    }
 }
 
 void TfrmPrincipal::IniciarImportacao(bool ASemVerificacao)
@@ -287,7 +397,9 @@ void TfrmPrincipal::btnVerificarClick()
 {
     ExecutarComando(TCabecalhoLog::TComando::Verificacao,
                     [this](const std::string& origem, const std::string& destino) {
-                        FMigracao->Verificar(origem, destino);
+                        const TResultadoVerificacao resultado = FMigracao->Verificar(origem, destino);
+                        FVerificacaoConcluida = resultado == TResultadoVerificacao::SemProblemas ||
+                                                resultado == TResultadoVerificacao::ComProblemas;
                     });
 }
 
@@ -311,13 +423,14 @@ void TfrmPrincipal::ExecutarComando(
     const std::string origem = FOrigemComando.toStdString();
     const std::string destino = FDestinoComando.toStdString();
     FErroExecucao = nullptr;
+    FLogDoComando = false;
+    FVerificacaoConcluida = false;
     FChavesAMostrar = false;
     FRecusada = false;
     grdResumo->Limpar();
     tabVista->setCurrentIndex(CVistaLog);
     tabVista->setTabEnabled(CVistaResumo, false);
-    lblResultado->clear();
-    lblResultado->setToolTip(QString());
+    LimparResultado();
     FExecucao.reset(QThread::create([this, AExecutar = std::move(AExecutar), origem, destino] {
         try {
             AExecutar(origem, destino);
@@ -345,6 +458,8 @@ void TfrmPrincipal::AoTerminarExecucao()
     // goes to the application's general error display.
     if (auto erro = std::exchange(FErroExecucao, nullptr))
         TAplicacao::ExibirErro(erro);
+    if (std::exchange(FVerificacaoConcluida, false))
+        MostrarVeredito();
     // Only a run that failed leaves keys pending; closing says itself where they are kept.
     const bool fechar = std::exchange(FFecharAoTerminar, false);
     if (std::exchange(FChavesAMostrar, false) && !fechar)
@@ -363,23 +478,32 @@ void TfrmPrincipal::AoTerminarExecucao()
         IniciarImportacao(true);
 }
 
-// Foreign keys a run dropped from the destination and could not create again are kept for the
-// next run on it; the operator sees them, ready to copy, and where they are kept.
+// Foreign keys a run dropped from the destination and did not create again are kept for the
+// next run on it. The operator reads in plain words what is missing, why and what the next run
+// does; the statements, ready to copy, and where they are kept wait behind a button.
 void TfrmPrincipal::MostrarChavesPendentes()
 {
     const std::string destino = edtArquivoDestino->text().toStdString();
     try {
-        QString comandos;
-        for (const std::string& sql : TMigracao::ChavesEstrangeirasPendentes(destino))
-            comandos += QString::fromStdString(sql) + QStringLiteral(";\r\n");
-        if (comandos.isEmpty())
+        const std::vector<std::string> pendentes = TMigracao::ChavesEstrangeirasPendentes(destino);
+        if (pendentes.empty())
             return;
+        QString comandos = QStringLiteral("Guardados na tabela %1 do DESTINO e em\r\n%2\r\n\r\n")
+                               .arg(QString::fromLatin1(TRegistroChavesPendentes::Tabela),
+                                    QString::fromStdString(TMigracao::ArquivoChavesPendentes(destino)));
+        for (const std::string& sql : pendentes)
+            comandos += QString::fromStdString(sql) + QStringLiteral(";\r\n");
+        const QString quantas = pendentes.size() == 1
+                                    ? QStringLiteral("1 chave estrangeira")
+                                    : QStringLiteral("%1 chaves estrangeiras")
+                                          .arg(QString::fromStdString(Milhares(static_cast<std::int64_t>(pendentes.size()))));
         TCaixaMensagem::MostrarComandos(
-            QStringLiteral("Chaves estrangeiras excluídas do DESTINO e ainda não recriadas, guardadas "
-                           "na tabela %1 do DESTINO e em\r\n%2\r\nA próxima importação neste "
-                           "DESTINO as recria.")
-                .arg(QString::fromLatin1(TRegistroChavesPendentes::Tabela),
-                     QString::fromStdString(TMigracao::ArquivoChavesPendentes(destino))),
+            QStringLiteral("Faltam %1 no DESTINO.\r\n"
+                           "A importação exclui as chaves estrangeiras do DESTINO antes de copiar os dados e "
+                           "as cria de novo no fim; esta importação terminou antes de criar todas elas.\r\n"
+                           "A próxima importação neste DESTINO cria as que faltam: corrija o que o log "
+                           "apontar e clique em \"Iniciar\" novamente.")
+                .arg(quantas),
             comandos, this);
     } catch (...) {
         TAplicacao::ExibirErro(std::current_exception());
@@ -459,16 +583,33 @@ TBarraProgresso* TfrmPrincipal::Barra(TBarra ABarra) const
     return ABarra == TBarra::Total ? pgbTotal : pgbAtual;
 }
 
-// The log of a command opens with the pair it belongs to and when.
 void TfrmPrincipal::LimparLog()
+{
+    NaJanela([this, inicio = QDateTime::currentDateTime()] { IniciarLogComando(inicio); }, false);
+}
+
+// The log of a command opens with the pair it belongs to and when.
+void TfrmPrincipal::IniciarLogComando(const QDateTime& AInicio)
+{
+    FLogDoComando = true;
+    EsvaziarLog();
+    memInfo->appendPlainText(TCabecalhoLog::Linhas(FComando, FOrigemComando, FDestinoComando, AInicio).join('\n'));
+}
+
+// A refused command changed nothing, but its reasons are its log all the same, under the pair
+// they concern, for the operator to read again once the message is closed; no bar or result of
+// an earlier command stays beside them.
+void TfrmPrincipal::AcrescentarLinhaRecusa(const std::string& linha)
 {
     NaJanela(
         [this, inicio = QDateTime::currentDateTime()] {
-            EsvaziarLog();
-            memInfo->appendPlainText(
-                TCabecalhoLog::Linhas(FComando, FOrigemComando, FDestinoComando, inicio).join('\n'));
+            if (FLogDoComando)
+                return;
+            IniciarLogComando(inicio);
+            LimparResultado();
         },
         false);
+    AcrescentarLinhaLog(linha);
 }
 
 void TfrmPrincipal::EsvaziarLog()
@@ -565,10 +706,16 @@ void TfrmPrincipal::MostrarResultado(const std::string& linha, bool falha)
 {
     NaJanela(
         [this, texto = Texto(linha), falha] {
-            const QString umaLinha = QString(texto).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).trimmed();
-            lblResultado->setText(umaLinha);
-            lblResultado->setToolTip(QString(texto).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+            lblResultado->Mostrar(texto);
             lblResultado->setStyleSheet(falha ? QStringLiteral("color: rgb(255, 0, 0);") : QString());
         },
         false);
+}
+
+// The check's totals say what was found; the line adds what to do about it, and stands out.
+void TfrmPrincipal::MostrarVeredito()
+{
+    const TVereditoVerificacao veredito = TVereditoVerificacao::De(FMigracao->UltimaVerificacao());
+    lblResultado->Mostrar(lblResultado->text() + QLatin1Char(' ') + veredito.Conselho);
+    lblResultado->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(veredito.Cor.name()));
 }

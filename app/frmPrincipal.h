@@ -23,6 +23,8 @@ class QThread;
 class TAncoras;
 class TBarraProgresso;
 class TBotaoIniciarParar;
+class TBotaoPasta;
+class TLinhaResultado;
 class TPainelProgresso;
 class TSeletorArquivo;
 class TMigracao;
@@ -56,12 +58,15 @@ private:
     void edtArquivoOrigemRightButtonClick();
     void edtArquivoDestinoRightButtonClick();
     void btnIniciarClick();
+    QString MensagemConfirmacao(const QString& AOrigem, const QString& ADestino) const;
     void IniciarImportacao(bool ASemVerificacao);
     void btnVerificarClick();
     void btnPararClick();
     void ExecutarComando(TCabecalhoLog::TComando AComando,
                          std::function<void(const std::string&, const std::string&)> AExecutar);
     void EsvaziarLog();
+    void IniciarLogComando(const QDateTime& AInicio);
+    void LimparResultado();
     void EscolherArquivo(QLineEdit* AEdit, const QString& ATitulo);
     void AoTerminarExecucao();
     void MostrarChavesPendentes();
@@ -77,6 +82,7 @@ private:
 
     void LimparLog() override;
     void AcrescentarLinhaLog(const std::string& linha) override;
+    void AcrescentarLinhaRecusa(const std::string& linha) override;
     void MarcarFalha() override;
     void DefinirMaximo(TBarra barra, int maximo) override;
     void DefinirPosicao(TBarra barra, int posicao) override;
@@ -87,11 +93,17 @@ private:
     void MostrarResumo(const TResumoMigracao& resumo) override;
     void MostrarResultado(const std::string& linha, bool falha) override;
     void MostrarVista(int AVista);
+    void MostrarVeredito();
+    void AlternarVista();
 
     QLabel* Label1 = nullptr;
     QLineEdit* edtArquivoOrigem = nullptr;
     QLabel* Label2 = nullptr;
     QLineEdit* edtArquivoDestino = nullptr;
+    TBotaoPasta* btnPastaOrigem = nullptr;
+    TBotaoPasta* btnPastaDestino = nullptr;
+    // The box the operator changed last through its picker, if any.
+    QLineEdit* FUltimaAlterada = nullptr;
     QPushButton* btnIniciar = nullptr;
     QPushButton* btnVerificar = nullptr;
     QPlainTextEdit* memInfo = nullptr;
@@ -104,9 +116,11 @@ private:
     QTabBar* tabVista = nullptr;
     TTabelaResumo* grdResumo = nullptr;
     // The last command's result line, in view wherever the log was scrolled.
-    QLabel* lblResultado = nullptr;
+    TLinhaResultado* lblResultado = nullptr;
     TCabecalhoLog::TComando FComando = TCabecalhoLog::TComando::Importacao;
     QString FOrigemComando;
+    // The displays already show this command's log (its reset or its refusal came).
+    bool FLogDoComando = false;
     QString FDestinoComando;
     QList<QPixmap> ImageList1;
     QAction* FBotaoOrigem = nullptr;
@@ -124,4 +138,7 @@ private:
     // The last run was refused by its check: the operator may go ahead anyway. Set on the
     // worker thread, read once it has ended.
     bool FRecusada = false;
+    // The last check ran to its end, with its totals in the result line. Set on the worker
+    // thread, read once it has ended.
+    bool FVerificacaoConcluida = false;
 };

@@ -1,6 +1,7 @@
 #include "ExplicacaoFalha.h"
 
 #include "ErroBancoDados.h"
+#include "FormatoNumero.h"
 
 #include <firebird/Interface.h>
 
@@ -236,7 +237,7 @@ std::string ExplicarArquivoCurto(const EBancoDados& erro, const TBancosComando& 
                            " tem 0 bytes; não é um banco de dados (um arquivo criado vazio ou "
                            "uma cópia que não chegou a ser feita)."
                      : "Arquivo que não é um banco de dados: " + nome +
-                           (tamanho > 0 ? " tem só " + std::to_string(tamanho) + " bytes," : "") +
+                           (tamanho > 0 ? " tem só " + Milhares(tamanho) + " bytes," : "") +
                            " menos que a primeira página de um banco de dados Firebird.";
     return fato + "\r\nEscolha o arquivo .fdb correto (ou copie o banco de dados de novo) e " +
            proximo;
@@ -384,4 +385,11 @@ std::string TExplicacaoFalha::Explicar(const EBancoDados& erro, TMomentoFalha mo
                proximo;
 
     return {};
+}
+
+std::string TExplicacaoFalha::ComDetalhes(const std::string& explicacao, const std::string& detalhes)
+{
+    if (explicacao.empty())
+        return detalhes;
+    return explicacao + "\r\n" + CabecalhoDetalhes + "\r\n" + detalhes;
 }

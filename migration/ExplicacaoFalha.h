@@ -39,6 +39,12 @@ public:
                                 TInterfaceComando interface = TInterfaceComando::Janela,
                                 const TBancosComando& bancos = {});
 
+    // The explanation and the failure's own text as the operator reads them: the server's words
+    // under a heading of their own, so that they never run on from the plain ones. Without an
+    // explanation, the failure's text alone.
+    static std::string ComDetalhes(const std::string& explicacao, const std::string& detalhes);
+    static constexpr const char* CabecalhoDetalhes = "Detalhes do servidor:";
+
     // Whether the failure is the server's refusal to let the tool in at all (a login it does
     // not take, a server still starting or not listening): a database that could not be
     // reached, wherever the command was.

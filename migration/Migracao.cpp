@@ -127,6 +127,7 @@ TResultadoMigracao TMigracao::Iniciar(const std::string& arquivoOrigem,
             else
                 erros.push_back(problema.Linha());
         if (!erros.empty()) {
+            FUltimaRecusa = {CaminhoAbsoluto(arquivoOrigem), CaminhoAbsoluto(arquivoDestino), erros};
             FAcompanhamento.Recusar(TVerificacaoPrevia::Mensagem(erros));
             return TResultadoMigracao::Recusada;
         }
@@ -136,6 +137,8 @@ TResultadoMigracao TMigracao::Iniciar(const std::string& arquivoOrigem,
     FAcompanhamento.DefinirPosicao(TBarra::Total, 0);
     FAcompanhamento.DefinirMaximo(TBarra::Total, 11);
     FEtapa = TEtapaParada::Importacao;
+    if (FDispensarVerificacao)
+        RegistrarDispensa(arquivoOrigem, arquivoDestino);
     for (const std::string& aviso : previa.Avisos)
         FAcompanhamento.AdicionarLog(aviso);
     for (const TTabelaNaoCopiada& naoCopiada : previa.NaoCopiadas)
@@ -170,6 +173,7 @@ TResultadoVerificacao TMigracao::Verificar(const std::string& arquivoOrigem,
     TMarcaExecucao marca(FEmExecucao);
     if (!marca.Adquirida())
         return TResultadoVerificacao::Ocupada;
+    FUltimaVerificacao.clear();
     const TLogComando log(FAcompanhamento, TArquivoLog::TComando::Verificacao, arquivoOrigem,
                           arquivoDestino);
     if (!Abrir(arquivoOrigem, arquivoDestino, TAcessoArquivo::Leitura))
@@ -179,9 +183,9 @@ TResultadoVerificacao TMigracao::Verificar(const std::string& arquivoOrigem,
     FAcompanhamento.LimparLog();
     FAcompanhamento.DefinirPosicao(TBarra::Total, 0);
     try {
-        const std::vector<TProblemaVerificacao> problemas = VerificarPar(false);
+        FUltimaVerificacao = VerificarPar(false);
         FAcompanhamento.PararCronometro();
-        const bool erro = std::any_of(problemas.begin(), problemas.end(),
+        const bool erro = std::any_of(FUltimaVerificacao.begin(), FUltimaVerificacao.end(),
                                       [](const TProblemaVerificacao& problema) {
                                           return !problema.Aviso;
                                       });
@@ -260,6 +264,26 @@ bool TMigracao::ProvarResultado(const std::vector<std::string>& tabelas,
     return true;
 }
 
+// A run that goes ahead without its check says so first, and, when the check had refused this
+// very pair, what it had found, one line per error: the log and its kept file then tell why
+// the run may fail or lose data.
+void TMigracao::RegistrarDispensa(const std::string& origem, const std::string& destino)
+{
+    const bool mesmoPar = FUltimaRecusa.Origem == CaminhoAbsoluto(origem) &&
+                          FUltimaRecusa.Destino == CaminhoAbsoluto(destino) &&
+                          !FUltimaRecusa.Erros.empty();
+    if (!mesmoPar) {
+        FAcompanhamento.AdicionarLog(
+            "A importação começa sem a verificação do par, por escolha do usuário.");
+        return;
+    }
+    std::string linha = "A importação começa sem a verificação do par, por escolha do usuário, "
+                        "apesar do que a verificação encontrou:";
+    for (const std::string& erro : FUltimaRecusa.Erros)
+        linha += "\r\n- " + erro;
+    FAcompanhamento.AdicionarLog(linha);
+}
+
 void TMigracao::RegistrarInterrupcao(TEtapaParada etapa)
 {
     FAcompanhamento.AdicionarResultado(LinhaInterrupcao(etapa, FMotivoParada.load()));
@@ -302,10 +326,8 @@ void TMigracao::RegistrarErro(const std::exception& erro, TMomentoFalha momento)
         FSemAcesso = momento != TMomentoFalha::Importacao && TExplicacaoFalha::SemAcesso(*banco);
     }
     FAcompanhamento.MarcarFalha();
-    FAcompanhamento.AdicionarResultado(std::string("Ocorreu um erro: \r\n") +
-                                           (explicacao.empty() ? "" : explicacao + "\r\n") +
-                                           erro.what(),
-                                       true);
+    FAcompanhamento.AdicionarResultado(
+        "Ocorreu um erro: \r\n" + TExplicacaoFalha::ComDetalhes(explicacao, erro.what()), true);
 }
 
 // What a run and a check open with: the files validated, the connections pointed at them, the
@@ -339,8 +361,9 @@ void TMigracao::RegistrarSemAcesso(EBancoDados& erro)
     const std::string explicacao =
         TExplicacaoFalha::Explicar(erro, TMomentoFalha::AntesDeAlterar, FInterface,
                                    {ConexaoOrigem.Banco(), ConexaoDestino.Banco()});
+    // The orientation stands before the failure's own text, which the heading introduces.
     if (!explicacao.empty() && !erro.TemOrientacao())
-        erro.DefinirOrientacao(explicacao);
+        erro.DefinirOrientacao(explicacao + "\r\n" + TExplicacaoFalha::CabecalhoDetalhes);
     FAcompanhamento.RegistrarRecusa(erro.what());
 }
 
@@ -350,27 +373,42 @@ void TMigracao::RegistrarSemAcesso(EBancoDados& erro)
 bool TMigracao::ValidarArquivos(const std::string& arquivoOrigem,
                                 const std::string& arquivoDestino, TAcessoArquivo acesso)
 {
-    if (arquivoOrigem.empty()) {
-        FAcompanhamento.Recusar("Banco de dados de ORIGEM não foi informado.");
-        return false;
-    }
-    if (arquivoDestino.empty()) {
-        FAcompanhamento.Recusar("Banco de dados de DESTINO não foi informado.");
-        return false;
-    }
-    if (arquivoOrigem == arquivoDestino || MesmoArquivo(arquivoOrigem, arquivoDestino)) {
-        FAcompanhamento.Recusar("Banco de dados de ORIGEM e DESTINO não podem ser iguais.");
-        return false;
-    }
+    const std::string recusa = RecusaArquivos(arquivoOrigem, arquivoDestino, acesso);
+    if (recusa.empty())
+        return true;
+    FAcompanhamento.Recusar(recusa);
+    return false;
+}
+
+std::string TMigracao::RecusaArquivos(const std::string& arquivoOrigem,
+                                      const std::string& arquivoDestino, TAcessoArquivo acesso)
+{
+    if (arquivoOrigem.empty())
+        return "Banco de dados de ORIGEM não foi informado.";
+    if (arquivoDestino.empty())
+        return "Banco de dados de DESTINO não foi informado.";
+    const std::string origem = CaminhoAbsoluto(arquivoOrigem);
+    const std::string destino = CaminhoAbsoluto(arquivoDestino);
+    if (origem == destino || MesmoArquivo(origem, destino))
+        return "Banco de dados de ORIGEM e DESTINO não podem ser iguais.";
     for (const auto& [arquivo, papel] :
-         {std::pair{&arquivoOrigem, "ORIGEM"}, std::pair{&arquivoDestino, "DESTINO"}})
+         {std::pair{&origem, "ORIGEM"}, std::pair{&destino, "DESTINO"}})
         for (const std::string& recusa :
              {RecusaCaminhoLongo(*arquivo, papel), RecusaAcesso(*arquivo, papel, acesso)})
-            if (!recusa.empty()) {
-                FAcompanhamento.Recusar(recusa);
-                return false;
-            }
-    return true;
+            if (!recusa.empty())
+                return recusa;
+    return {};
+}
+
+// On attachments of its own, so that the run's, which another thread may use, stay alone.
+TLinhasPar TMigracao::ContarLinhas(const std::string& arquivoOrigem,
+                                   const std::string& arquivoDestino) const
+{
+    TConexao origem;
+    origem.DefinirBanco(CaminhoAbsoluto(arquivoOrigem));
+    TConexao destino;
+    destino.DefinirBanco(CaminhoAbsoluto(arquivoDestino));
+    return ContarLinhasPar(origem, destino, FPassosTabelas.Excecoes());
 }
 
 void TMigracao::ExecutarPassos()

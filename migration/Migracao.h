@@ -4,6 +4,7 @@
 #include "AcompanhamentoMigracao.h"
 #include "Cancelamento.h"
 #include "Conexao.h"
+#include "ContagemPar.h"
 #include "ContextoMigracao.h"
 #include "EscritaForcada.h"
 #include "ExplicacaoFalha.h"
@@ -93,7 +94,8 @@ public:
     TResultadoMigracao Iniciar(const std::string& arquivoOrigem,
                                const std::string& arquivoDestino);
 
-    // For the day the check is wrong: the runs that follow skip it. Not while a run is under way.
+    // For the day the check is wrong: the runs that follow skip it, each saying so in its log
+    // with what the last refused run on the same pair had found. Not while a run is under way.
     void DispensarVerificacao(bool dispensar) noexcept { FDispensarVerificacao = dispensar; }
     // The largest table, in rows, that the runs that follow copy among others in one
     // statement, its indexes left active but the unique ones; below 0 every table is copied
@@ -116,6 +118,24 @@ public:
     // keys and triggers compared; nothing is changed in either database.
     TResultadoComparacao Comparar(const std::string& arquivoOrigem,
                                   const std::string& arquivoDestino);
+
+    // Why a command on these two paths would be refused before it reads either database (a
+    // path missing, both naming one file, a path too long, a right the user lacks): the
+    // sentence the command's refusal says, or empty when nothing stops it there.
+    static std::string RecusaArquivos(const std::string& arquivoOrigem,
+                                      const std::string& arquivoDestino, TAcessoArquivo acesso);
+
+    // The business rows of the pair (see TLinhasPar), for what a run is about to delete and
+    // copy; attaches to both for it. Throws EBancoDados when either cannot be read.
+    TLinhasPar ContarLinhas(const std::string& arquivoOrigem,
+                            const std::string& arquivoDestino) const;
+
+    // What the last check of a pair found (Verificar; empty before the first, and for one that
+    // did not finish).
+    const std::vector<TProblemaVerificacao>& UltimaVerificacao() const noexcept
+    {
+        return FUltimaVerificacao;
+    }
 
     // Whether the last command failed, before it changed anything, because the server would
     // not let the tool in (see TExplicacaoFalha::SemAcesso) after the versions were compared: a
@@ -176,6 +196,7 @@ private:
                          const std::vector<std::string>& mantidas);
     std::vector<TProblemaVerificacao> VerificarPar(bool silenciosa);
     void RegistrarInterrupcao(TEtapaParada etapa);
+    void RegistrarDispensa(const std::string& origem, const std::string& destino);
 
     TAcompanhamentoMigracao FAcompanhamento;
     TCancelamento FCancelamento;
@@ -183,6 +204,12 @@ private:
     TEtapaParada FEtapa = TEtapaParada::Importacao;
     std::atomic<bool> FEmExecucao{false};
     bool FDispensarVerificacao = false;
+    // The errors the check found when it last refused a run, and on which pair (full paths).
+    struct TRecusaVerificacao {
+        std::string Origem;
+        std::string Destino;
+        std::vector<std::string> Erros;
+    } FUltimaRecusa;
     bool FSemAcesso = false;
     TInterfaceComando FInterface = TInterfaceComando::Janela;
     TConexao ConexaoOrigem;
@@ -199,4 +226,5 @@ private:
     TEscritaForcada FEscritaForcada;
     TProvaMigracao FProva;
     TResultadoProva FUltimaProva;
+    std::vector<TProblemaVerificacao> FUltimaVerificacao;
 };

@@ -5,6 +5,7 @@
 #include "Cancelamento.h"
 #include "ChavesUnicas.h"
 #include "Conexao.h"
+#include "FormatoNumero.h"
 #include "ListaTextos.h"
 #include "NomeSql.h"
 #include "ProblemaVerificacao.h"
@@ -375,7 +376,7 @@ std::string TPassosChavesEstrangeiras::MotivoFalha(const TChaveEstrangeira& chav
         for (; !exemplos.Eof(); exemplos.Proximo())
             chaves.push_back(TextoChave(exemplos, campos));
         return "registro pai ausente na tabela " + chave.TabelaReferenciada + "; " +
-               std::to_string(linhas) + (linhas == 1 ? " linha (" : " linhas (") +
+               Milhares(linhas) + (linhas == 1 ? " linha (" : " linhas (") +
                Juntar(chaves, "; ") + ").";
     } catch (const EBancoDados&) {
         return erro.what();

@@ -4,6 +4,7 @@
 #include "Cancelamento.h"
 #include "Conexao.h"
 #include "Consulta.h"
+#include "FormatoNumero.h"
 #include "ListaTextos.h"
 #include "NomeSql.h"
 #include "ProblemaVerificacao.h"
@@ -179,7 +180,7 @@ std::string TPassosIndices::MotivoFalha(const TIndicePendente& indice, const EBa
             textos.push_back(texto);
         }
         return "índice único com valores repetidos na tabela " + indice.Tabela + "; " +
-               std::to_string(chaves) +
+               Milhares(chaves) +
                (chaves == 1 ? " chave repetida (" : " chaves repetidas (") +
                Juntar(textos, "; ") + ").";
     } catch (const EBancoDados&) {

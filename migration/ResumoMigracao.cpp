@@ -1,5 +1,7 @@
 #include "ResumoMigracao.h"
 
+#include "FormatoNumero.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -108,9 +110,9 @@ std::vector<std::string> TResumoMigracao::Linhas() const
     std::vector<TColunas> colunas{{"Tabela", "Linhas", "Segundos", "Linhas/s", "Caminho",
                                    "Conferência"}};
     for (const TResumoTabela& tabela : FTabelas)
-        colunas.push_back({tabela.Tabela, std::to_string(tabela.Linhas),
+        colunas.push_back({tabela.Tabela, Milhares(tabela.Linhas),
                            FormatarSegundos(tabela.Segundos),
-                           std::to_string(std::llround(tabela.LinhasPorSegundo())),
+                           Milhares(std::llround(tabela.LinhasPorSegundo())),
                            TResumoTabela::TextoCaminho(tabela.Caminho),
                            TResumoTabela::TextoConferencia(tabela.Conferencia)});
     std::size_t l[5] = {};
@@ -128,7 +130,7 @@ std::vector<std::string> TResumoMigracao::Linhas() const
                          Direita(c.Segundos, l[2]) + "  " + Direita(c.PorSegundo, l[3]) + "  " +
                          Esquerda(c.Caminho, l[4]) + "  " + c.Conferencia);
     linhas.push_back("Total: " + std::to_string(FTabelas.size()) + " tabelas, " +
-                     std::to_string(TotalLinhas()) + " linhas, " +
+                     Milhares(TotalLinhas()) + " linhas, " +
                      FormatarSegundos(TotalSegundos()) + " s");
     return linhas;
 }

@@ -1,12 +1,14 @@
 #include "ProblemaVerificacao.h"
 
+#include "FormatoNumero.h"
+
 #include <set>
 
 namespace {
 
 std::string Quantidade(std::int64_t n, const char* singular, const char* plural)
 {
-    return std::to_string(n) + " " + (n == 1 ? singular : plural);
+    return Milhares(n) + " " + (n == 1 ? singular : plural);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "Cancelamento.h"
 #include "Conexao.h"
 #include "ContagemLimitada.h"
+#include "ContagemPar.h"
+#include "FormatoNumero.h"
 #include "ListaTextos.h"
 #include "PassosChavesEstrangeiras.h"
 #include "ReplicacaoCadastros.h"
@@ -58,7 +60,7 @@ TProblemaVerificacao ProblemaNaoCopiada(const TTabelaNaoCopiada& tabela)
     problema.MostradoPelaImportacao = true;
     problema.Tabela = tabela.Tabela;
     problema.Descricao = "tabela da ORIGEM que o DESTINO não tem; " +
-                         std::to_string(tabela.Linhas) +
+                         Milhares(tabela.Linhas) +
                          (tabela.Linhas == 1 ? " linha não copiada" : " linhas não copiadas");
     return problema;
 }
@@ -114,6 +116,15 @@ std::vector<TProblemaVerificacao> TVerificacaoPar::VerificarLendo()
     const auto checks = LerRestricoesCheck(destino);
 
     std::vector<TProblemaVerificacao> problemas;
+    // A pair that looks swapped heads the list: it matters more than anything below. A run's
+    // own check leaves it out: counting every row once more would delay every run, and the
+    // window asks before a run with the same counts.
+    if (!FSilenciosa) {
+        const std::string suspeito = AvisoParSuspeito(
+            ContarLinhasPar(origem, destino, relacoesOrigem, relacoesDestino, FExcecoes));
+        if (!suspeito.empty())
+            problemas.push_back(DaPrevia(suspeito + ".", true));
+    }
     std::set<std::string> impedidas;
     std::set<std::string> textosTabelas;
     // Pending keys to be discarded are the pre-flight's warnings below, not errors.

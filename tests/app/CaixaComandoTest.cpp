@@ -25,6 +25,7 @@ private slots:
     void EnterClosesTheShownBox();
     void BoxesLeaveRoomOnTheSmallScreen_data();
     void BoxesLeaveRoomOnTheSmallScreen();
+    void StatementsBehindTheirButtonShowOnlyWhenAsked();
 };
 
 namespace {
@@ -157,6 +158,39 @@ void TCaixaComandoTest::BoxesLeaveRoomOnTheSmallScreen()
     QCOMPARE(area.size(), QSize(1024, 600));
     QVERIFY2(area.contains(vista), qPrintable(QString("%1x%2").arg(vista.width()).arg(vista.height())));
     QVERIFY2(vista.height() <= CParteMaxima * area.height(), qPrintable(QString::number(vista.height())));
+}
+
+// The pending keys' box opens on its plain words alone; "Mostrar comandos" brings the statements
+// and the box grows for them, still on the screen; a second press puts them away.
+void TCaixaComandoTest::StatementsBehindTheirButtonShowOnlyWhenAsked()
+{
+    QStringList chaves;
+    for (int i = 0; i < 40; ++i)
+        chaves << QString("alter table TABELA_%1 add constraint FK_TABELA_%1 foreign key (EMPRESA, CODIGO) "
+                          "references CLIENTES (EMPRESA, CLI_CODIGO);").arg(i);
+    TCaixaComando caixa("Faltam 40 chaves estrangeiras no DESTINO.\r\nA próxima importação neste DESTINO cria as "
+                        "que faltam.",
+                        chaves.join("\r\n"), nullptr, TCaixaComando::TComandos::Recolhidos);
+    caixa.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&caixa));
+    auto* area = caixa.findChild<QPlainTextEdit*>("memComando");
+    auto* botao = caixa.findChild<QPushButton*>("btnComandos");
+    QVERIFY(botao);
+    QCOMPARE(botao->text(), QString("Mostrar comandos"));
+    QVERIFY(!area->isVisible());
+    const int fechada = caixa.height();
+
+    QTest::mouseClick(botao, Qt::LeftButton);
+    QVERIFY(area->isVisible());
+    QCOMPARE(botao->text(), QString("Ocultar comandos"));
+    QVERIFY2(caixa.height() > fechada, qPrintable(QString("%1 -> %2").arg(fechada).arg(caixa.height())));
+    QTRY_VERIFY(caixa.screen()->availableGeometry().contains(
+        caixa.geometry().marginsAdded(caixa.windowHandle()->frameMargins())));
+    QVERIFY(area->verticalScrollBar()->maximum() > 0);
+
+    QTest::mouseClick(botao, Qt::LeftButton);
+    QVERIFY(!area->isVisible());
+    QCOMPARE(botao->text(), QString("Mostrar comandos"));
 }
 
 int main(int argc, char** argv)

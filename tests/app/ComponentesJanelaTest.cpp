@@ -3,10 +3,12 @@
 #include "CaixaMensagem.h"
 #include "Dialog.h"
 #include "EstiloVisual.h"
+#include "LinhaResultado.h"
 #include "ObservadorOcupado.h"
 #include "PonteiroOcupado.h"
 
 #include <QStyle>
+#include <QTextDocument>
 #include <QThread>
 #include <QtTest>
 
@@ -23,6 +25,7 @@ private slots:
     void BarNeverPassesItsMaximumAndShowsZeroAsEmpty_data();
     void BarNeverPassesItsMaximumAndShowsZeroAsEmpty();
     void CopyProgressShowsOnTheBarUntilItMoves();
+    void ResultLineEndsInEllipsisAndShowsAllInItsTooltip();
     void BusyPointerFollowsDatabaseWorkFromAnyThread();
     void AMessageTakesTheBusyPointerAway();
     void CarbonStyleIsBuiltIn();
@@ -75,6 +78,34 @@ void TComponentesJanelaTest::CopyProgressShowsOnTheBarUntilItMoves()
     QCOMPARE(barra.text(), QString("PEDIDOS: 20000 linhas, 45000 linhas/s"));
     barra.DefinirPosicao(1);
     QVERIFY(!barra.isTextVisible());
+}
+
+// An error line longer than the room: the line shows its start and "…", the whole of it stays
+// the label's text, and the tooltip keeps its lines apart.
+void TComponentesJanelaTest::ResultLineEndsInEllipsisAndShowsAllInItsTooltip()
+{
+    TLinhaResultado linha;
+    linha.resize(300, 17);
+    const QString erro = "Ocorreu um erro: \r\nRestrição CHECK violada: uma linha da tabela EMPRESAS (linha de "
+                         "chave EMPRESA = 4) não atende à restrição CK_EMPRESAS_ATE_3 do DESTINO.\r\nDetalhes do "
+                         "servidor:\r\n[VorelDB][Phys][FB]Operation violates CHECK constraint <x> & <y>";
+    linha.Mostrar(erro);
+    QVERIFY(linha.text().startsWith("Ocorreu um erro: Restrição CHECK violada: "));
+    QVERIFY(linha.text().endsWith("<x> & <y>"));
+    const QString visivel = linha.TextoVisivel();
+    QVERIFY2(visivel.endsWith(QChar(0x2026)), qPrintable(visivel));
+    QVERIFY(visivel.size() < linha.text().size());
+    QVERIFY(linha.fontMetrics().horizontalAdvance(visivel) <= linha.contentsRect().width());
+    QVERIFY(Qt::mightBeRichText(linha.toolTip()));
+    QTextDocument dica;
+    dica.setHtml(linha.toolTip());
+    QCOMPARE(dica.toPlainText(), QString(erro).replace("\r\n", "\n"));
+
+    linha.Mostrar("Importação concluída.");
+    QCOMPARE(linha.TextoVisivel(), QString("Importação concluída."));
+    linha.Limpar();
+    QCOMPARE(linha.text(), QString());
+    QCOMPARE(linha.toolTip(), QString());
 }
 
 void TComponentesJanelaTest::BusyPointerFollowsDatabaseWorkFromAnyThread()

@@ -1,11 +1,13 @@
 #include "Aplicacao.h"
 #include "BancoTeste.h"
 #include "CaixaMensagem.h"
+#include "Conexao.h"
 #include "Dialog.h"
 #include "JanelaTeste.h"
 #include "Migracao.h"
 
 #include <QClipboard>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
@@ -30,11 +32,14 @@ private slots:
     void CompleteRunFillsLogAndBars();
     void FailedRunTurnsTheLogRedAndKeepsTheBars();
     void UnreachableDatabaseGoesToTheGeneralErrorDisplay();
+    void RefusalReasonsStayInTheLogAndItsFile();
     void YesAfterTheRunEndedClosesAtOnceAndIsForgotten();
     void DestroyingTheWindowDuringARunStopsItQuietly();
     void LogFollowsItsEndOnlyWhileInViewAndShowsTheError_data();
     void LogFollowsItsEndOnlyWhileInViewAndShowsTheError();
     void CheckListsProblemsInTheLog();
+    void CheckVerdictStandsOutAndSaysWhatToDo_data();
+    void CheckVerdictStandsOutAndSaysWhatToDo();
 
 private:
     QStringList FCaixas;
@@ -86,6 +91,19 @@ void Responder(QStringList& AMensagens, std::vector<TModalResult> ARespostas)
         Responder(AMensagens, ARespostas);
         return int(resposta);
     });
+}
+
+// The text of the file the log says it was kept in.
+QString ArquivoDoLog(const TJanelaTeste& AJanela)
+{
+    static const QRegularExpression gravado(QStringLiteral(" - Log gravado em (.+)\\.$"));
+    const auto achado = gravado.match(AJanela.LinhasLog().last());
+    if (!achado.hasMatch())
+        return QStringLiteral("(sem arquivo: %1)").arg(AJanela.LinhasLog().last());
+    QFile arquivo(achado.captured(1));
+    if (!arquivo.open(QIODevice::ReadOnly))
+        return QStringLiteral("(não lido: %1)").arg(achado.captured(1));
+    return QString::fromUtf8(arquivo.readAll());
 }
 
 void Preencher(TJanelaTeste& AJanela, const TBancoTeste& AOrigem, const TBancoTeste& ADestino)
@@ -229,10 +247,21 @@ void TExecucaoJanelaTest::FailedRunTurnsTheLogRedAndKeepsTheBars()
              qPrintable(mensagens[1]));
     QCOMPARE(mensagens[2], QString("A verificação encontrou problemas que fariam a importação falhar ou perder "
                                    "dados. Deseja iniciar a importação mesmo assim, sem a verificação?"));
-    QCOMPARE(f.Log()->toPlainText(), QString("linha antiga"));
+    // The refusal's reasons stay in the log, each on its line, and in the log's kept file.
+    const QString erroVerificacao = "- Erro: EMPRESAS, restrição CK_EMPRESAS_ATE_3: linha que a condição da "
+                                    "restrição recusa;";
+    const QStringList recusa = Textos(f.LinhasLog());
+    QVERIFY(!f.LinhasLog().contains("linha antiga"));
+    QCOMPARE(recusa.value(1), "ORIGEM: " + QString::fromStdString(origem.Caminho()));
+    QVERIFY2(recusa.value(3).startsWith("A importação não pode ser iniciada:\n" + erroVerificacao),
+             qPrintable(recusa.value(3)));
+    QVERIFY2(ArquivoDoLog(f).contains("\n" + erroVerificacao), qPrintable(ArquivoDoLog(f)));
+    QCOMPARE(f.Log()->palette().color(QPalette::Text), QApplication::palette().color(QPalette::Text));
+    QCOMPARE(f.Controle<QLabel>("lblResultado")->text(), QString());
     QVERIFY(f.Iniciar()->isEnabled());
 
-    // "Sim" goes ahead without the check, and the run meets the failure part way.
+    // "Sim" goes ahead without the check, and the run meets the failure part way. Its log
+    // says first that the check was passed over, and what it had found.
     mensagens.clear();
     Responder(mensagens, {mrYes, mrOk, mrYes});
     QTest::mouseClick(f.Iniciar(), Qt::LeftButton);
@@ -240,6 +269,10 @@ void TExecucaoJanelaTest::FailedRunTurnsTheLogRedAndKeepsTheBars()
     QCOMPARE(mensagens.size(), 3);
 
     const QStringList textos = Textos(f.LinhasLog());
+    const QString dispensa = "A importação começa sem a verificação do par, por escolha do usuário, apesar do que "
+                             "a verificação encontrou:\n" + erroVerificacao;
+    QVERIFY2(textos.value(3).startsWith(dispensa), qPrintable(textos.value(3)));
+    QVERIFY2(ArquivoDoLog(f).contains(dispensa), qPrintable(ArquivoDoLog(f)));
     QVERIFY2(textos.last().startsWith("Ocorreu um erro: \n"), qPrintable(textos.last()));
     QVERIFY2(textos.last().contains("CK_EMPRESAS_ATE_3"), qPrintable(textos.last()));
     QCOMPARE(textos.filter(QRegularExpression("^Importando tabela")).last(), QString("Importando tabela... EMPRESAS"));
@@ -259,14 +292,19 @@ void TExecucaoJanelaTest::FailedRunTurnsTheLogRedAndKeepsTheBars()
     QVERIFY(f.Atual()->Maximo() > 2);
     QVERIFY(f.Iniciar()->isEnabled());
 
-    // The keys the run dropped are shown, ready to copy, with the file that keeps them; closing
+    // The keys the run dropped are told in plain words: what is missing, why, what the next run
+    // does; their statements, ready to copy, come after, with the file that keeps them. Closing
     // says again where they are.
     const QString registro = QString::fromStdString(TMigracao::ArquivoChavesPendentes(destino.Caminho()));
     QCOMPARE(FCaixas.size(), 1);
     const QStringList caixa = FCaixas.first().split("\r\n");
-    QCOMPARE(caixa.mid(0, 3), (QStringList{"Chaves estrangeiras excluídas do DESTINO e ainda não recriadas, guardadas "
-                                           "na tabela NEWDATABASE_CHAVES_PENDENTES do DESTINO e em",
-                                           registro, "A próxima importação neste DESTINO as recria."}));
+    QCOMPARE(caixa.mid(0, 6),
+             (QStringList{"Faltam 8 chaves estrangeiras no DESTINO.",
+                          "A importação exclui as chaves estrangeiras do DESTINO antes de copiar os dados e as cria "
+                          "de novo no fim; esta importação terminou antes de criar todas elas.",
+                          "A próxima importação neste DESTINO cria as que faltam: corrija o que o log apontar e "
+                          "clique em \"Iniciar\" novamente.",
+                          "Guardados na tabela NEWDATABASE_CHAVES_PENDENTES do DESTINO e em", registro, ""}));
     QCOMPARE(caixa.filter(QRegularExpression("^alter table .* foreign key .*;$")).size(), 8);
     QString aviso;
     TDialog::DefinirProximaResposta([&aviso](TCustomMsgDialog& ADialogo) {
@@ -290,8 +328,47 @@ void TExecucaoJanelaTest::UnreachableDatabaseGoesToTheGeneralErrorDisplay()
 
     QCOMPARE(FCaixas.size(), 1);
     QVERIFY2(FCaixas.first().contains("/nao/existe/origem.fdb"), qPrintable(FCaixas.first()));
-    QCOMPARE(f.Log()->toPlainText(), QString("linha da execução anterior"));
+    // What the message said stays in the log, under the pair.
+    const QStringList textos = Textos(f.LinhasLog());
+    QCOMPARE(textos.value(1), QString("ORIGEM: /nao/existe/origem.fdb"));
+    QVERIFY2(textos.value(3).startsWith(FCaixas.first().split("\r\n").first()), qPrintable(textos.value(3)));
     QVERIFY(f.Iniciar()->isEnabled());
+}
+
+// A pair the run refuses before it changes anything: the reasons are in the log once the
+// message is closed, each on its line, and in the log's kept file; the log keeps its colour.
+void TExecucaoJanelaTest::RefusalReasonsStayInTheLogAndItsFile()
+{
+    TBancoTeste origem("janela-recusa-origem");
+    TBancoTeste destino("janela-recusa-destino");
+    destino.ExecutarScript("create table SO_DESTINO (ID integer);");
+    TConexao outroUsuario;
+    outroUsuario.DefinirBanco(destino.Caminho());
+    outroUsuario.IniciarTransacao();
+    outroUsuario.Executar("update MARCAS set MAR_DESCRICAO = MAR_DESCRICAO");
+    TJanelaTeste f;
+    f.Janela.show();
+    Preencher(f, origem, destino);
+
+    QStringList mensagens;
+    Responder(mensagens, {mrYes, mrOk});
+    QVERIFY(f.Executar(f.Iniciar()));
+
+    QCOMPARE(mensagens.size(), 2);
+    const QStringList razoes = mensagens[1].split("\r\n");
+    QVERIFY2(razoes.size() >= 3, qPrintable(mensagens[1]));
+    QVERIFY2(!razoes.filter(QRegularExpression("^- O banco de dados de DESTINO está em uso por outra conexão: ")).isEmpty(),
+             qPrintable(mensagens[1]));
+    QVERIFY2(razoes.contains("- A tabela SO_DESTINO do DESTINO não existe na ORIGEM."), qPrintable(mensagens[1]));
+    const QStringList textos = Textos(f.LinhasLog());
+    QCOMPARE(textos.value(2), "DESTINO: " + QString::fromStdString(destino.Caminho()));
+    QCOMPARE(textos.value(3).split('\n'), razoes);
+    const QString arquivo = ArquivoDoLog(f);
+    for (const QString& razao : razoes)
+        QVERIFY2(arquivo.contains(razao + "\n"), qPrintable(razao + " | " + arquivo));
+    QCOMPARE(f.Log()->palette().color(QPalette::Text), QApplication::palette().color(QPalette::Text));
+    QCOMPARE(f.Total()->Posicao(), 0);
+    outroUsuario.Rollback();
 }
 
 // The close question stays open while the run goes on to its end; the yes then closes the window
@@ -434,7 +511,7 @@ void TExecucaoJanelaTest::CheckListsProblemsInTheLog()
     QVERIFY2(textos.contains("Verificando tabela... PRODUTOS"), qPrintable(f.Log()->toPlainText()));
     QVERIFY(textos.contains("Erro: SO_DESTINO: A tabela SO_DESTINO do DESTINO não existe na ORIGEM."));
     QVERIFY2(textos.last().startsWith("Verificação concluída: "), qPrintable(textos.last()));
-    QCOMPARE(f.Controle<QLabel>("lblResultado")->text(), textos.last());
+    QVERIFY(f.Controle<QLabel>("lblResultado")->text().startsWith(textos.last() + " "));
     // A check copies nothing: no summary.
     QCOMPARE(f.Controle<QTableWidget>("grdResumo")->rowCount(), 0);
     QVERIFY(!f.Controle<QTabBar>("tabVista")->isTabEnabled(1));
@@ -445,8 +522,60 @@ void TExecucaoJanelaTest::CheckListsProblemsInTheLog()
     QVERIFY(FCaixas.isEmpty());
 }
 
+void TExecucaoJanelaTest::CheckVerdictStandsOutAndSaysWhatToDo_data()
+{
+    QTest::addColumn<QString>("scriptOrigem");
+    QTest::addColumn<QString>("scriptDestino");
+    QTest::addColumn<QString>("conselho");
+    QTest::addColumn<QColor>("cor");
+    // The source's companies leave no replication group, so that the fixture's missing
+    // catalogued tables earn no warning.
+    const QString semReplicacao = "update EMPRESAS set ATIVA = 'N' where EMPRESA > 1;";
+    QTest::newRow("errors") << semReplicacao << "create table SO_DESTINO (ID integer);"
+                            << "Corrija os erros listados no log e clique em \"Verificar\" novamente; com eles a "
+                               "importação falharia ou perderia dados."
+                            << QColor(255, 0, 0);
+    QTest::newRow("warnings only") << semReplicacao + "\ncreate table SO_ORIGEM (ID integer);\n"
+                                                      "insert into SO_ORIGEM values (1);"
+                                   << ""
+                                   << "Leia os avisos listados no log antes de clicar em \"Iniciar\"."
+                                   << QColor(0xd9, 0x8e, 0x04);
+    QTest::newRow("nothing found") << semReplicacao << "" << "Pode clicar em \"Iniciar\" para importar."
+                                   << QColor(0x3f, 0xae, 0x3f);
+}
+
+// The check's result line adds what to do to its totals, in bold and in the colour of what it
+// found, so that it stands out from the many lines above it.
+void TExecucaoJanelaTest::CheckVerdictStandsOutAndSaysWhatToDo()
+{
+    QFETCH(QString, scriptOrigem);
+    QFETCH(QString, scriptDestino);
+    QFETCH(QString, conselho);
+    QFETCH(QColor, cor);
+    TBancoTeste origem("janela-veredito-origem");
+    TBancoTeste destino("janela-veredito-destino");
+    origem.ExecutarScript(scriptOrigem.toStdString());
+    if (!scriptDestino.isEmpty())
+        destino.ExecutarScript(scriptDestino.toStdString());
+    TJanelaTeste f;
+    f.Janela.show();
+    Preencher(f, origem, destino);
+
+    QVERIFY(f.ExecutarVerificar());
+
+    auto* resultado = f.Controle<QLabel>("lblResultado");
+    const QString totais = Textos(f.LinhasLog()).last();
+    QVERIFY2(totais.startsWith("Verificação concluída: "), qPrintable(totais));
+    QCOMPARE(resultado->text(), totais + " " + conselho);
+    resultado->ensurePolished();
+    QCOMPARE(resultado->palette().color(QPalette::WindowText), cor);
+    QVERIFY(resultado->font().bold());
+    QVERIFY2(resultado->toolTip().contains(conselho.toHtmlEscaped()), qPrintable(resultado->toolTip()));
+}
+
 int main(int argc, char** argv)
 {
+    TBancoTeste::Pasta();
     TAplicacao aplicacao(argc, argv);
     TExecucaoJanelaTest teste;
     return QTest::qExec(&teste, argc, argv);

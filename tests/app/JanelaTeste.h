@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BarraProgresso.h"
+#include "CaminhosLembrados.h"
 #include "Dialog.h"
 #include "frmPrincipal.h"
 
@@ -11,8 +12,15 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+// A window that opens on no pair: whatever an earlier test left in the settings is
+// forgotten before it is built.
+struct TSemCaminhosLembrados {
+    TSemCaminhosLembrados() { TCaminhosLembrados::Esquecer(); }
+};
+
 // Reaches the window's controls by their object names, as an operator sees them.
 struct TJanelaTeste {
+    TSemCaminhosLembrados SemCaminhos;
     TfrmPrincipal Janela;
 
     template <typename T = QWidget>

@@ -15,6 +15,8 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QTabBar>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
@@ -35,7 +37,13 @@ private slots:
     void StopFromTheWindowEndsWithItsOwnLine();
     void ProgressWithinATableGivesTotalShareAndEstimate();
     void LogNamesThePairItBelongsTo();
+    void DisplaysBelongToThePairOnScreen_data();
+    void DisplaysBelongToThePairOnScreen();
     void PickerOpensOnItsOwnBoxAndLeavesNothingBehind();
+    void PickerOfANewPairOpensInTheOtherFilesFolder_data();
+    void PickerOfANewPairOpensInTheOtherFilesFolder();
+    void ConfirmationCountsTheRowsAndWarnsOfASwappedPair_data();
+    void ConfirmationCountsTheRowsAndWarnsOfASwappedPair();
 
 private:
     QStringList FCaixas;
@@ -245,13 +253,18 @@ void TOrientacaoJanelaTest::FailureExplainsWhatHappenedAndWhatToDo()
     outroUsuario.Rollback();
 
     if (caso.OrigemNaoEBanco) {
-        // Told in the general error display, through the message service; the log is untouched.
+        // Told in the general error display, through the message service, and kept in the log
+        // as the refused command's, in the standard colour.
         QVERIFY(!FCaixas.isEmpty());
         const QStringList linhas = FCaixas.first().split("\r\n");
         QCOMPARE(linhas.value(0), caso.Explicacao);
         QCOMPARE(linhas.value(1), caso.Proximo);
+        QCOMPARE(linhas.value(2), QString("Detalhes do servidor:"));
         QVERIFY(FCaixas.first().contains(QString::fromStdString(caminhoOrigem)));
-        QCOMPARE(f.Log()->toPlainText(), QString("linha anterior"));
+        const QStringList recusa = Textos(f.LinhasLog());
+        QCOMPARE(recusa.value(1), "ORIGEM: " + QString::fromStdString(caminhoOrigem));
+        QCOMPARE(recusa.value(3).split('\n').mid(0, 3), linhas.mid(0, 3));
+        QCOMPARE(f.Log()->palette().color(QPalette::Text), QApplication::palette().color(QPalette::Text));
         return;
     }
     const QStringList erro = Textos(f.LinhasLog()).last().split('\n');
@@ -260,8 +273,9 @@ void TOrientacaoJanelaTest::FailureExplainsWhatHappenedAndWhatToDo()
     QVERIFY2(erro[1].startsWith(caso.Explicacao), qPrintable(erro[1]));
     QVERIFY2(erro[2].startsWith(caso.Proximo), qPrintable(erro[2]));
     QVERIFY2(erro[2].contains("\"Iniciar\" novamente"), qPrintable(erro[2]));
-    // The server's own words follow.
-    QVERIFY2(erro.mid(3).join('\n').contains(EBancoDados::Prefixo), qPrintable(erro.mid(3).join('\n')));
+    // The server's own words follow, under their own heading.
+    QCOMPARE(erro[3], QString("Detalhes do servidor:"));
+    QVERIFY2(erro.mid(4).join('\n').contains(EBancoDados::Prefixo), qPrintable(erro.mid(4).join('\n')));
     QCOMPARE(f.Log()->palette().color(QPalette::Text), QColor(255, 0, 0));
 }
 
@@ -358,8 +372,8 @@ void TOrientacaoJanelaTest::ProgressWithinATableGivesTotalShareAndEstimate()
 }
 
 // The log opens with the pair and the date; choosing another file empties it, so that the lines
-// of the first pair never stand beside the second pair's paths, even when the second pair is
-// refused before its run begins.
+// of the first pair never stand beside the second pair's paths; a pair refused before its run
+// begins has its refusal as its log.
 void TOrientacaoJanelaTest::LogNamesThePairItBelongsTo()
 {
     TBancoTeste origem("janela-par-origem");
@@ -384,7 +398,11 @@ void TOrientacaoJanelaTest::LogNamesThePairItBelongsTo()
     ResponderSimAsPerguntas();
     QVERIFY(f.Executar(f.Iniciar()));
     TDialog::DefinirProximaResposta(TDialog::TResponder());
-    QCOMPARE(f.Log()->toPlainText(), QString());
+    const QStringList recusa = Textos(f.LinhasLog());
+    QCOMPARE(recusa.value(1), "ORIGEM: " + QString::fromStdString(origem.Caminho()));
+    QCOMPARE(recusa.value(2), "DESTINO: " + QString::fromStdString(outroDestino.Caminho()));
+    QVERIFY2(recusa.value(3).startsWith("Versão do banco de dados de ORIGEM"), qPrintable(recusa.value(3)));
+    QCOMPARE(recusa.size(), 4);
 
     Escolher(f, "edtArquivoDestino", QString::fromStdString(destino.Caminho()));
     QVERIFY(f.ExecutarIniciar());
@@ -395,6 +413,55 @@ void TOrientacaoJanelaTest::LogNamesThePairItBelongsTo()
     QCOMPARE(segundo[2], "DESTINO: " + QString::fromStdString(destino.Caminho()));
     QCOMPARE(segundo[3], QString("Preenchendo campos do tipo boleano (que estão nulos), na base de origem..."));
     QCOMPARE(segundo.last(), QString("Importação concluída."));
+}
+
+void TOrientacaoJanelaTest::DisplaysBelongToThePairOnScreen_data()
+{
+    QTest::addColumn<QString>("acao");
+    QTest::addColumn<bool>("logMantido");
+    QTest::newRow("\"Não\" to the confirmation") << "nao" << true;
+    QTest::newRow("another source") << "edtArquivoOrigem" << false;
+    QTest::newRow("another destination") << "edtArquivoDestino" << false;
+}
+
+// After a run, whatever stands for a command that has not run on the pair on screen goes: the
+// result line and the bars always; the log and the summary when the pair changed.
+void TOrientacaoJanelaTest::DisplaysBelongToThePairOnScreen()
+{
+    QFETCH(QString, acao);
+    QFETCH(bool, logMantido);
+    TBancoTeste origem("janela-exibe-origem");
+    TBancoTeste destino("janela-exibe-destino");
+    TBancoTeste outro("janela-exibe-outro");
+    destino.ExecutarScript("update EMPRESAS set NOME = NOME || '.';");
+    TJanelaTeste f;
+    f.Janela.show();
+    Preencher(f, origem.Caminho(), destino.Caminho());
+    QVERIFY(f.ExecutarIniciar());
+    auto* resultado = f.Controle<QLabel>("lblResultado");
+    auto* vistas = f.Controle<QTabBar>("tabVista");
+    QCOMPARE(resultado->text(), QString("Importação concluída."));
+    QCOMPARE(f.Total()->Posicao(), 11);
+    QVERIFY(f.Atual()->Posicao() > 0);
+    QVERIFY(vistas->isTabEnabled(1));
+    const QString log = f.Log()->toPlainText();
+
+    if (acao == "nao") {
+        TDialog::DefinirProximaResposta(mrNo);
+        QTest::mouseClick(f.Iniciar(), Qt::LeftButton);
+    } else {
+        Escolher(f, acao.toLatin1().constData(), QString::fromStdString(outro.Caminho()));
+    }
+
+    QCOMPARE(resultado->text(), QString());
+    QCOMPARE(resultado->toolTip(), QString());
+    for (TBarraProgresso* barra : {f.Total(), f.Atual()}) {
+        QCOMPARE(barra->Posicao(), 0);
+        QVERIFY(!barra->isTextVisible());
+    }
+    QCOMPARE(f.Log()->toPlainText(), logMantido ? log : QString());
+    QCOMPARE(vistas->isTabEnabled(1), logMantido);
+    QVERIFY(!f.Janela.EmExecucao());
 }
 
 // The DESTINO picker does not offer the source's file; its columns read in Portuguese; a file
@@ -450,8 +517,112 @@ void TOrientacaoJanelaTest::PickerOpensOnItsOwnBoxAndLeavesNothingBehind()
         QVERIFY(!completador->popup() || !completador->popup()->isVisible());
 }
 
+void TOrientacaoJanelaTest::PickerOfANewPairOpensInTheOtherFilesFolder_data()
+{
+    // The choices made in order ("O:" the source, "D:" the destination; "A/" and "B/" two
+    // folders), then what the destination's picker offers: a folder with no name, or a file.
+    QTest::addColumn<QStringList>("escolhas");
+    QTest::addColumn<QString>("pastaEsperada");
+    QTest::addColumn<QString>("arquivoEsperado");
+    QTest::newRow("empty box: the source's folder") << QStringList{"O:A/o.fdb"} << "A" << "";
+    QTest::newRow("source changed to another folder: its folder")
+        << QStringList{"O:A/o.fdb", "D:A/d.fdb", "O:B/o.fdb"} << "B" << "";
+    QTest::newRow("source changed within the folder: the box's file")
+        << QStringList{"O:A/o.fdb", "D:A/d.fdb", "O:A/o2.fdb"} << "A" << "A/d.fdb";
+    QTest::newRow("destination changed last: the box's file")
+        << QStringList{"O:A/o.fdb", "D:B/d.fdb"} << "B" << "B/d.fdb";
+}
+
+void TOrientacaoJanelaTest::PickerOfANewPairOpensInTheOtherFilesFolder()
+{
+    QFETCH(QStringList, escolhas);
+    QFETCH(QString, pastaEsperada);
+    QFETCH(QString, arquivoEsperado);
+    QTemporaryDir raiz;
+    for (const QString pasta : {"A", "B"})
+        QVERIFY(QDir(raiz.path()).mkpath(pasta));
+    for (const QString nome : {"A/o.fdb", "A/o2.fdb", "A/d.fdb", "B/o.fdb", "B/d.fdb"}) {
+        QFile arquivo(raiz.filePath(nome));
+        QVERIFY(arquivo.open(QIODevice::WriteOnly));
+    }
+    TJanelaTeste f;
+    f.Janela.show();
+    for (const QString& escolha : escolhas)
+        Escolher(f, escolha.startsWith("O:") ? "edtArquivoOrigem" : "edtArquivoDestino",
+                 raiz.filePath(escolha.mid(2)));
+
+    QString pasta;
+    QString nome = "?";
+    QStringList oferecidos;
+    QTimer::singleShot(0, [&] {
+        auto* seletor = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(seletor);
+        pasta = seletor->directory().absolutePath();
+        nome = seletor->findChild<QLineEdit*>("fileNameEdit")->text();
+        oferecidos = seletor->selectedFiles();
+        seletor->reject();
+    });
+    f.BotaoPasta("edtArquivoDestino")->trigger();
+
+    QCOMPARE(pasta, QDir(raiz.filePath(pastaEsperada)).absolutePath());
+    if (arquivoEsperado.isEmpty())
+        QCOMPARE(nome, QString());
+    else
+        QCOMPARE(oferecidos, QStringList{raiz.filePath(arquivoEsperado)});
+}
+
+void TOrientacaoJanelaTest::ConfirmationCountsTheRowsAndWarnsOfASwappedPair_data()
+{
+    QTest::addColumn<bool>("trocado");
+    QTest::newRow("filled source over a clean destination") << false;
+    QTest::newRow("clean source over a filled destination") << true;
+}
+
+// Before a run, the question names the rows the destination loses and the source gives, grouped
+// by thousands; a pair that looks swapped is warned of in plain words. "Não" changes nothing.
+void TOrientacaoJanelaTest::ConfirmationCountsTheRowsAndWarnsOfASwappedPair()
+{
+    QFETCH(bool, trocado);
+    TBancoTeste cheio("janela-contagem-cheio");
+    TBancoTeste limpo("janela-contagem-limpo");
+    cheio.ExecutarScript("set term ^;\nexecute block as declare i integer = 1000; begin while (i < 3000) do "
+                         "begin insert into PEDIDOS (PEDIDO, EMPRESA, CLI_CODIGO, EMISSAO, TOTAL) values "
+                         "(:i, 1, 1, '2026-12-01 10:00:00', :i); i = i + 1; end end^\nset term ;^");
+    const std::string& origem = trocado ? limpo.Caminho() : cheio.Caminho();
+    const std::string& destino = trocado ? cheio.Caminho() : limpo.Caminho();
+    TJanelaTeste f;
+    f.Janela.show();
+    Preencher(f, origem, destino);
+    QString pergunta;
+    TDialog::DefinirProximaResposta([&pergunta](TCustomMsgDialog& ADialogo) {
+        pergunta = ADialogo.Mensagem();
+        return int(mrNo);
+    });
+    QSignalSpy fins(&f.Janela, &TfrmPrincipal::ExecucaoTerminada);
+    QTest::mouseClick(f.Iniciar(), Qt::LeftButton);
+
+    static const QRegularExpression contagem(
+        "^- DESTINO \\(.+\\): todas as tabelas, menos as 23 tabelas de referência, serão esvaziadas e "
+        "preenchidas com os dados da ORIGEM: ([\\d.]+) linhas do DESTINO serão excluídas e ([\\d.]+) linhas "
+        "da ORIGEM, copiadas;$");
+    const QStringList linhas = pergunta.split("\r\n");
+    const auto achado = contagem.match(linhas.value(1));
+    QVERIFY2(achado.hasMatch(), qPrintable(pergunta));
+    const qint64 excluidas = achado.captured(1).remove('.').toLongLong();
+    const qint64 copiadas = achado.captured(2).remove('.').toLongLong();
+    QCOMPARE(qAbs(excluidas - copiadas), 2000);
+    QCOMPARE(excluidas > copiadas, trocado);
+    QVERIFY2(achado.captured(trocado ? 1 : 2).contains('.'), qPrintable(pergunta));
+    const QStringList avisos = linhas.filter(QRegularExpression("^Atenção: a ORIGEM tem bem menos dados que o DESTINO "));
+    QCOMPARE(avisos.size(), trocado ? 1 : 0);
+    QCOMPARE(linhas.last(), QString("Deseja iniciar a importação?"));
+    QCOMPARE(fins.count(), 0);
+    QVERIFY(!f.Janela.EmExecucao());
+}
+
 int main(int argc, char** argv)
 {
+    TBancoTeste::Pasta();
     TAplicacao aplicacao(argc, argv);
     TOrientacaoJanelaTest teste;
     return QTest::qExec(&teste, argc, argv);

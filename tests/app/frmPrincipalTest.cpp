@@ -1,4 +1,5 @@
 #include "Aplicacao.h"
+#include "BancoTeste.h"
 #include "Dialog.h"
 #include "JanelaTeste.h"
 
@@ -31,10 +32,11 @@ private slots:
     void IniciarRefusesMissingOrEqualPaths();
     void ClosingDuringARunAsksFirst_data();
     void ClosingDuringARunAsksFirst();
-    void EnterStartsOnlyOnTheFocusedIniciar_data();
-    void EnterStartsOnlyOnTheFocusedIniciar();
+    void EnterStartsOnlyOnAFocusedCommand_data();
+    void EnterStartsOnlyOnAFocusedCommand();
     void SmallestWindowKeepsFieldsButtonAndLogUsable();
     void QtOwnTextsArePortuguese();
+    void LastPairIsThereAgainInTheNextSession();
 
 private:
     std::unique_ptr<TJanelaTeste> F;
@@ -91,6 +93,8 @@ void TfrmPrincipalTest::TextsFocusAndTabOrder()
     for (QLineEdit* edit : {F->Origem(), F->Destino()}) {
         QVERIFY(edit->isReadOnly());
         QVERIFY(edit->text().isEmpty());
+        // An empty box says what it is for and how to fill it.
+        QVERIFY2(edit->placeholderText().endsWith(": Enter ou F4 escolhe o arquivo"), qPrintable(edit->placeholderText()));
         QAction* pasta = F->BotaoPasta(edit->objectName().toLatin1().constData());
         QVERIFY(pasta);
         QCOMPARE(pasta->icon().pixmap(16).size(), QSize(16, 16));
@@ -103,14 +107,17 @@ void TfrmPrincipalTest::TextsFocusAndTabOrder()
     QCOMPARE(F->Total()->Posicao(), 0);
     QCOMPARE(F->Atual()->Posicao(), 0);
 
-    QCOMPARE(QApplication::focusWidget(), F->Iniciar());
-    QWidget* esperados[] = {F->Log(), F->Origem(), F->Destino()};
-    QWidget* atual = F->Iniciar();
-    for (QWidget* proximo : esperados) {
-        QTest::keyClick(atual, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), proximo);
-        atual = proximo;
+    // The work starts at the source's file; Tab goes as the eye reads, each box with its folder
+    // button, and comes round again.
+    QCOMPARE(QApplication::focusWidget(), F->Origem());
+    const char* esperados[] = {"btnPastaOrigem", "edtArquivoDestino", "btnPastaDestino", "btnVerificar",
+                               "btnIniciar", "tabVista", "memInfo", "edtArquivoOrigem"};
+    for (const char* proximo : esperados) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), F->Controle(proximo));
     }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), F->Log());
 }
 
 void TfrmPrincipalTest::AnchorsFollowTheWindowSize_data()
@@ -208,6 +215,9 @@ void TfrmPrincipalTest::IniciarRefusesMissingOrEqualPaths_data()
     QTest::newRow("destination empty") << "/dados/a.fdb" << "" << "Banco de dados de DESTINO não foi informado.";
     QTest::newRow("same file") << "/dados/a.fdb" << "/dados/a.fdb"
                                << "Banco de dados de ORIGEM e DESTINO não podem ser iguais.";
+    // "{pasta}" is a folder of the test's own, where a.fdb exists and link.fdb points to it.
+    QTest::newRow("same file through a symbolic link")
+        << "{pasta}/a.fdb" << "{pasta}/link.fdb" << "Banco de dados de ORIGEM e DESTINO não podem ser iguais.";
 }
 
 void TfrmPrincipalTest::IniciarRefusesMissingOrEqualPaths()
@@ -215,11 +225,16 @@ void TfrmPrincipalTest::IniciarRefusesMissingOrEqualPaths()
     QFETCH(QString, origem);
     QFETCH(QString, destino);
     QFETCH(QString, mensagem);
+    QTemporaryDir pasta;
+    QFile(pasta.filePath("a.fdb")).open(QIODevice::WriteOnly);
+    QVERIFY(QFile::link(pasta.filePath("a.fdb"), pasta.filePath("link.fdb")));
+    origem.replace("{pasta}", pasta.path());
+    destino.replace("{pasta}", pasta.path());
     F->Origem()->setText(origem);
     F->Destino()->setText(destino);
     F->Log()->setPlainText("linha da execução anterior");
 
-    // "Verificar" validates the same way.
+    // Refused at once, before any question; "Verificar" validates the same way.
     for (QPushButton* botao : {F->Iniciar(), F->Verificar()}) {
         QString vista;
         QString tituloVisto;
@@ -239,7 +254,13 @@ void TfrmPrincipalTest::IniciarRefusesMissingOrEqualPaths()
         QVERIFY(comandosDesativados);
         QVERIFY(F->Iniciar()->isEnabled());
         QVERIFY(F->Verificar()->isEnabled());
-        QCOMPARE(F->Log()->toPlainText(), QString("linha da execução anterior"));
+        // The refusal is the command's log, under the pair it concerns, and is kept.
+        const QStringList linhas = F->LinhasLog();
+        QCOMPARE(linhas.size(), 5);
+        QVERIFY2(linhas[1].endsWith(" - ORIGEM: " + origem), qPrintable(linhas[1]));
+        QVERIFY2(linhas[2].endsWith(" - DESTINO: " + destino), qPrintable(linhas[2]));
+        QVERIFY2(linhas[3].endsWith(" - " + mensagem), qPrintable(linhas[3]));
+        QVERIFY2(linhas[4].contains(" - Log gravado em "), qPrintable(linhas[4]));
     }
 }
 
@@ -271,7 +292,7 @@ void TfrmPrincipalTest::ClosingDuringARunAsksFirst()
     QCOMPARE(F->Janela.isVisible(), resposta == mrNo);
 }
 
-void TfrmPrincipalTest::EnterStartsOnlyOnTheFocusedIniciar_data()
+void TfrmPrincipalTest::EnterStartsOnlyOnAFocusedCommand_data()
 {
     QTest::addColumn<QString>("foco");
     QTest::addColumn<int>("tecla");
@@ -279,12 +300,12 @@ void TfrmPrincipalTest::EnterStartsOnlyOnTheFocusedIniciar_data()
     QTest::newRow("Return on Iniciar") << "btnIniciar" << int(Qt::Key_Return) << true;
     QTest::newRow("keypad Enter on Iniciar") << "btnIniciar" << int(Qt::Key_Enter) << true;
     QTest::newRow("Space on Iniciar") << "btnIniciar" << int(Qt::Key_Space) << true;
+    QTest::newRow("Return on Verificar") << "btnVerificar" << int(Qt::Key_Return) << true;
     QTest::newRow("Return in the log") << "memInfo" << int(Qt::Key_Return) << false;
-    QTest::newRow("Return in a path box") << "edtArquivoOrigem" << int(Qt::Key_Return) << false;
 }
 
 // Without paths, a started command shows its refusal at once.
-void TfrmPrincipalTest::EnterStartsOnlyOnTheFocusedIniciar()
+void TfrmPrincipalTest::EnterStartsOnlyOnAFocusedCommand()
 {
     QFETCH(QString, foco);
     QFETCH(int, tecla);
@@ -359,8 +380,41 @@ void TfrmPrincipalTest::QtOwnTextsArePortuguese()
     QCOMPARE(itens, (QStringList{"&Copiar", "Selecionar tudo"}));
 }
 
+// The files chosen last are in their boxes when the tool starts again; a file gone since is not.
+void TfrmPrincipalTest::LastPairIsThereAgainInTheNextSession()
+{
+    QTemporaryDir pasta;
+    const QString origem = pasta.filePath("origem.fdb");
+    const QString destino = pasta.filePath("destino.fdb");
+    for (const QString& arquivo : {origem, destino})
+        QFile(arquivo).open(QIODevice::WriteOnly);
+    for (const auto& [edit, arquivo] : {std::pair{"edtArquivoOrigem", origem}, std::pair{"edtArquivoDestino", destino}}) {
+        QTimer::singleShot(0, [arquivo] {
+            auto* seletor = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(seletor);
+            seletor->selectFile(arquivo);
+            QMetaObject::invokeMethod(seletor, "accept");
+        });
+        F->BotaoPasta(edit)->trigger();
+    }
+    F.reset();
+
+    auto segunda = std::make_unique<TfrmPrincipal>();
+    QCOMPARE(segunda->findChild<QLineEdit*>("edtArquivoOrigem")->text(), origem);
+    QCOMPARE(segunda->findChild<QLineEdit*>("edtArquivoDestino")->text(), destino);
+    QCOMPARE(segunda->findChild<QLineEdit*>("edtArquivoDestino")->toolTip(), destino);
+    segunda.reset();
+
+    QVERIFY(QFile::remove(destino));
+    TfrmPrincipal terceira;
+    QCOMPARE(terceira.findChild<QLineEdit*>("edtArquivoOrigem")->text(), origem);
+    QCOMPARE(terceira.findChild<QLineEdit*>("edtArquivoDestino")->text(), QString());
+}
+
 int main(int argc, char** argv)
 {
+    // What the window keeps per user goes with this process's test folder.
+    TBancoTeste::Pasta();
     TAplicacao aplicacao(argc, argv);
     TfrmPrincipalTest teste;
     return QTest::qExec(&teste, argc, argv);

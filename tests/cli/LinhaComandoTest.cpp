@@ -475,7 +475,7 @@ TEST(LinhaComandoTest, ImportacaoQueFalhaMostraAsChavesPendentes)
     ASSERT_NE(erro, linhas.end()) << execucao.Saida;
     EXPECT_EQ(erro->substr(8), " - Ocorreu um erro: ");
     // What happened and what to do, in plain words, then the server's own text.
-    ASSERT_GT(linhas.end() - erro, 3);
+    ASSERT_GT(linhas.end() - erro, 4);
     EXPECT_EQ((erro + 1)->rfind("Restrição CHECK violada: uma linha da tabela EMPRESAS", 0), 0u)
         << *(erro + 1);
     EXPECT_EQ((erro + 2)->rfind("Corrija esse valor na ORIGEM", 0), 0u) << *(erro + 2);
@@ -483,7 +483,9 @@ TEST(LinhaComandoTest, ImportacaoQueFalhaMostraAsChavesPendentes)
                                "DESTINO."),
               std::string::npos)
         << *(erro + 2);
-    EXPECT_EQ((erro + 3)->rfind(EBancoDados::Prefixo, 0), 0u);
+    // The server's own words under their heading.
+    EXPECT_EQ(*(erro + 3), "Detalhes do servidor:");
+    EXPECT_EQ((erro + 4)->rfind(EBancoDados::Prefixo, 0), 0u);
     EXPECT_EQ(linhas.back().find(" - "), std::string::npos) << "a mensagem é o fim do log";
 
     const auto erros = Linhas(execucao.Erros);

@@ -88,21 +88,25 @@ TEST_P(FalhaImportacaoTest, TerminaOPassoEMarcaOLogEmVermelho)
     EXPECT_EQ(migracao.Iniciar(par.Origem.Caminho(), par.Destino.Caminho()),
               TResultadoMigracao::Falhou);
 
+    // The run opens with the check it goes without.
     const auto textos = relatorio.TextosSemResumo();
-    EXPECT_EQ(std::vector<std::string>(textos.begin(), textos.begin() + 4),
+    EXPECT_EQ(std::vector<std::string>(textos.begin(), textos.begin() + 5),
               (std::vector<std::string>{
+                  "A importação começa sem a verificação do par, por escolha do usuário.",
                   "Preenchendo campos do tipo boleano (que estão nulos), na base de origem...",
                   "Desativando gatilhos...", "Excluindo chaves estrangeiras...",
                   "Carregando tabelas..."}));
-    EXPECT_EQ(std::vector<std::string>(textos.begin() + 4, textos.begin() + 4 + limpezas.size()),
+    EXPECT_EQ(std::vector<std::string>(textos.begin() + 5, textos.begin() + 5 + limpezas.size()),
               limpezas);
     EXPECT_EQ(Contendo(textos, "Importando tabela... "),
               ComPrefixo("Importando tabela... ", copiadas));
-    EXPECT_EQ(textos.size(), 4 + tabelas.size() + copiadas.size() + 1);
+    EXPECT_EQ(textos.size(), 5 + tabelas.size() + copiadas.size() + 1);
     const std::string& erro = textos.back();
     // What happened and what to do in plain words, then the server's own text.
     EXPECT_EQ(erro.rfind("Ocorreu um erro: \r\n" + caso.Explicacao + "\r\n", 0), 0u) << erro;
-    EXPECT_NE(erro.find(std::string("\r\n") + EBancoDados::Prefixo), std::string::npos) << erro;
+    EXPECT_NE(erro.find(std::string("\r\nDetalhes do servidor:\r\n") + EBancoDados::Prefixo),
+              std::string::npos)
+        << erro;
     EXPECT_NE(erro.find(caso.TrechoErro), std::string::npos) << erro;
     EXPECT_TRUE(relatorio.EmVermelho);
     // The summary comes right before the error line: every table up to the one that failed,

@@ -26,8 +26,8 @@ INSTANTIATE_TEST_SUITE_P(Casos, SegundosResumoTest,
                                            TCasoSegundos{0.04, "0,0"}, TCasoSegundos{9.96, "10,0"},
                                            TCasoSegundos{125.55, "125,6"}));
 
-// Columns line up under their names whatever the widths, accented names included; the totals
-// add every table up.
+// Columns line up under their names whatever the widths, accented names included; counts are
+// grouped by thousands; the totals add every table up.
 TEST(ResumoMigracaoTest, ColunasAlinhadasETotais)
 {
     TResumoMigracao resumo;
@@ -40,11 +40,11 @@ TEST(ResumoMigracaoTest, ColunasAlinhadasETotais)
     EXPECT_EQ(resumo.Linhas(),
               (std::vector<std::string>{
                   "Resumo da importação:",
-                  "Tabela          Linhas  Segundos  Linhas/s  Caminho   Conferência",
-                  "AÇÕES          1000000      20,0     50000  servidor  igual",
-                  "X                    5       0,5        10  cliente   diferente",
-                  "MANTIDA_LONGA        7       0,0         0  mantida   não conferida",
-                  "Total: 3 tabelas, 1000012 linhas, 20,5 s"}));
+                  "Tabela            Linhas  Segundos  Linhas/s  Caminho   Conferência",
+                  "AÇÕES          1.000.000      20,0    50.000  servidor  igual",
+                  "X                      5       0,5        10  cliente   diferente",
+                  "MANTIDA_LONGA          7       0,0         0  mantida   não conferida",
+                  "Total: 3 tabelas, 1.000.012 linhas, 20,5 s"}));
 }
 
 // The proof's verdicts reach the tables it looked at; the others stay unproven.

@@ -223,6 +223,49 @@ TEST(VerificacaoParTest, GatilhosDaReplicacaoQueSeriamRecusados)
                         "da replicação seria recusado."));
 }
 
+// A run that goes ahead without its check says so first; after the check refused that very
+// pair, with what it had found, each error on its line; on another pair, without it.
+TEST(VerificacaoParTest, ImportacaoSemVerificacaoDizOQueElaEncontrara)
+{
+    TParMigracao par;
+    par.Origem.ExecutarScript(std::string(SemReplicacao) + R"(
+create table NOTAS (ID integer not null primary key, TEXTO varchar(20) character set UTF8);
+insert into NOTAS values (1, '日本');
+)");
+    par.Destino.ExecutarScript(
+        "create table NOTAS (ID integer not null primary key, TEXTO varchar(20));");
+    par.Desconectar();
+    const std::string erro = "- Erro: NOTAS, coluna TEXTO: texto com caracteres que o WIN1252 não "
+                             "representa; 1 linha (ID=1).";
+
+    {
+        TRelatorioGravado relatorio;
+        TMigracao migracao(relatorio);
+        ASSERT_EQ(migracao.Iniciar(par.Origem.Caminho(), par.Destino.Caminho()),
+                  TResultadoMigracao::Recusada);
+        ASSERT_EQ(relatorio.Abandonos.size(), 1u);
+        EXPECT_NE(relatorio.Abandonos[0].find("\r\n" + erro), std::string::npos)
+            << relatorio.Abandonos[0];
+
+        relatorio.Linhas.clear();
+        migracao.DispensarVerificacao(true);
+        EXPECT_EQ(migracao.Iniciar(par.Origem.Caminho(), par.Destino.Caminho()),
+                  TResultadoMigracao::Falhou);
+        EXPECT_EQ(relatorio.Textos().front(),
+                  "A importação começa sem a verificação do par, por escolha do usuário, apesar "
+                  "do que a verificação encontrou:\r\n" + erro);
+    }
+
+    // Another engine never saw a refusal of this pair (the first one's attachments are gone).
+    TRelatorioGravado outro;
+    TMigracao semRecusa(outro);
+    semRecusa.DispensarVerificacao(true);
+    EXPECT_EQ(semRecusa.Iniciar(par.Origem.Caminho(), par.Destino.Caminho()),
+              TResultadoMigracao::Falhou);
+    EXPECT_EQ(outro.Textos().front(),
+              "A importação começa sem a verificação do par, por escolha do usuário.");
+}
+
 // The source's tables that the destination lacks are copied by no run: the check and every
 // run, with its check or without it, name each one that holds rows, with their count, and go
 // on. Empty ones, views and the tool's own record are not named.
