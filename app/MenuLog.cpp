@@ -1,12 +1,15 @@
 #include "MenuLog.h"
 
 #include "CaixaMensagem.h"
+#include "Dialog.h"
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 TMenuLog::TMenuLog(QPlainTextEdit* ALog) : QObject(ALog), FLog(ALog)
 {
@@ -42,17 +45,30 @@ QString TMenuLog::Gravar(const QPlainTextEdit* ALog, const QString& ACaminho)
     return {};
 }
 
+// Proposed in the folder saved to last, at first the user's documents.
 void TMenuLog::Salvar()
 {
     QWidget* janela = FLog->window();
+    QString nome = FNomeProposto ? FNomeProposto() : QString();
+    if (nome.isEmpty())
+        nome = QStringLiteral("log.txt");
+    QString pasta = FPasta;
+    if (pasta.isEmpty())
+        pasta = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (pasta.isEmpty() || !QFileInfo(pasta).isDir())
+        pasta = QDir::homePath();
     const QString caminho = QFileDialog::getSaveFileName(
-        janela, QStringLiteral("Salvar log"), QDir::home().filePath(QStringLiteral("log.txt")),
-        QStringLiteral("Arquivos de texto (*.txt *.log);;Todos os arquivos (*)"), nullptr,
+        janela, QStringLiteral("Salvar log"), QDir(pasta).filePath(nome),
+        QStringLiteral("Arquivos de log (*.log *.txt);;Todos os arquivos (*)"), nullptr,
         QFileDialog::DontUseNativeDialog);
     if (caminho.isEmpty())
         return;
     const QString falha = Gravar(FLog, caminho);
-    if (!falha.isEmpty())
+    if (!falha.isEmpty()) {
         TCaixaMensagem::MostrarErro(QStringLiteral("O log não pôde ser salvo em %1: %2")
                                         .arg(QDir::toNativeSeparators(caminho), falha));
+        return;
+    }
+    FPasta = QFileInfo(caminho).absolutePath();
+    TDialog::Info(QStringLiteral("Log salvo em %1.").arg(QDir::toNativeSeparators(caminho)), true);
 }

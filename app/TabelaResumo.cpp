@@ -1,5 +1,7 @@
 #include "TabelaResumo.h"
 
+#include "FormatoNumero.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
@@ -57,6 +59,9 @@ TTabelaResumo::TTabelaResumo(QWidget* AParent) : QTableWidget(AParent)
     horizontalHeader()->setSortIndicatorShown(true);
     horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     connect(horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, &TTabelaResumo::Ordenar);
+    // Figures are looked at for the largest first.
+    for (int coluna : {1, 2, 3})
+        horizontalHeaderItem(coluna)->setData(Qt::InitialSortOrderRole, static_cast<int>(Qt::DescendingOrder));
     verticalHeader()->setVisible(false);
     // Rows as close as the log's lines, so that a run's tables fit in view.
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
@@ -67,27 +72,65 @@ void TTabelaResumo::Mostrar(const std::vector<TResumoTabela>& ATabelas)
 {
     horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     clearContents();
-    setRowCount(static_cast<int>(ATabelas.size()));
-    for (int linha = 0; linha < rowCount(); ++linha) {
+    setRowCount(static_cast<int>(ATabelas.size()) + 1);
+    TResumoTabela total{QStringLiteral("Total (%1 tabelas)")
+                            .arg(QString::fromStdString(Milhares(static_cast<std::int64_t>(ATabelas.size()))))
+                            .toStdString()};
+    for (int linha = 0; linha < rowCount() - 1; ++linha) {
         const TResumoTabela& tabela = ATabelas[static_cast<std::size_t>(linha)];
-        const double porSegundo = std::round(tabela.LinhasPorSegundo());
-        setItem(linha, 0, Item(QString::fromStdString(tabela.Tabela)));
-        setItem(linha, 1, Numero(QString::number(tabela.Linhas), static_cast<double>(tabela.Linhas)));
-        setItem(linha, 2, Numero(QString::fromStdString(TResumoMigracao::FormatarSegundos(tabela.Segundos)),
-                                 tabela.Segundos));
-        setItem(linha, 3, Numero(QString::number(static_cast<qint64>(porSegundo)), porSegundo));
-        setItem(linha, 4, Item(QString::fromUtf8(TResumoTabela::TextoCaminho(tabela.Caminho))));
-        setItem(linha, 5, Item(QString::fromUtf8(TResumoTabela::TextoConferencia(tabela.Conferencia))));
+        MostrarLinha(linha, tabela, QString::fromUtf8(TResumoTabela::TextoCaminho(tabela.Caminho)),
+                     QString::fromUtf8(tabela.TextoSituacao()));
+        total.Linhas += tabela.Linhas;
+        total.Segundos += tabela.Segundos;
+        // The table the run stopped or failed on stands out, and says what it holds.
+        if (tabela.Interrompida)
+            for (int coluna = 0; coluna < columnCount(); ++coluna) {
+                QFont fonte = item(linha, coluna)->font();
+                fonte.setBold(true);
+                item(linha, coluna)->setFont(fonte);
+                item(linha, coluna)->setToolTip(QStringLiteral("A cópia desta tabela não terminou: o DESTINO "
+                                                               "tem só as linhas gravadas até ali."));
+            }
+    }
+    // The run as a whole, always the last row.
+    MostrarLinha(rowCount() - 1, total, QString(), QString());
+    for (int coluna = 0; coluna < columnCount(); ++coluna) {
+        QFont fonte = item(rowCount() - 1, coluna)->font();
+        fonte.setBold(true);
+        item(rowCount() - 1, coluna)->setFont(fonte);
     }
     resizeColumnsToContents();
 }
 
-// The header turns its indicator at each click (a second click on a column reverses it); no
-// column is the run's own order.
+void TTabelaResumo::MostrarLinha(int ALinha, const TResumoTabela& ATabela, const QString& ACaminho,
+                                 const QString& ASituacao)
+{
+    const double porSegundo = std::round(ATabela.LinhasPorSegundo());
+    setItem(ALinha, 0, Item(QString::fromStdString(ATabela.Tabela)));
+    setItem(ALinha, 1, Numero(QString::fromStdString(Milhares(ATabela.Linhas)), static_cast<double>(ATabela.Linhas)));
+    setItem(ALinha, 2, Numero(QString::fromStdString(TResumoMigracao::FormatarSegundos(ATabela.Segundos)),
+                              ATabela.Segundos));
+    setItem(ALinha, 3, Numero(QString::fromStdString(Milhares(static_cast<std::int64_t>(porSegundo))), porSegundo));
+    setItem(ALinha, 4, Item(ACaminho));
+    setItem(ALinha, 5, Item(ASituacao));
+}
+
+// The header turns its indicator at each click (a second click on a column reverses it; the
+// first on a number column puts the largest first); no column is the run's own order. The
+// totals stay the last row whatever the order.
 void TTabelaResumo::Ordenar(int AColuna, Qt::SortOrder AOrdem)
 {
-    if (AColuna >= 0)
-        sortItems(AColuna, AOrdem);
+    if (AColuna < 0 || rowCount() == 0)
+        return;
+    const int ultima = rowCount() - 1;
+    std::vector<QTableWidgetItem*> total;
+    for (int coluna = 0; coluna < columnCount(); ++coluna)
+        total.push_back(takeItem(ultima, coluna));
+    removeRow(ultima);
+    sortItems(AColuna, AOrdem);
+    insertRow(ultima);
+    for (int coluna = 0; coluna < columnCount(); ++coluna)
+        setItem(ultima, coluna, total[static_cast<std::size_t>(coluna)]);
 }
 
 void TTabelaResumo::Limpar()

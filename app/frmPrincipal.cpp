@@ -17,6 +17,7 @@
 #include "PainelProgresso.h"
 #include "RegistroChavesPendentes.h"
 #include "PonteiroOcupado.h"
+#include "SeguimentoLog.h"
 #include "SeletorArquivo.h"
 #include "TabelaResumo.h"
 #include "VereditoVerificacao.h"
@@ -199,7 +200,11 @@ void TfrmPrincipal::CriarComponentes()
     memInfo->setReadOnly(true);
     memInfo->setFocusPolicy(Qt::StrongFocus);
     memInfo->setFont(FonteLog());
-    new TMenuLog(memInfo);
+    FMenuLog = new TMenuLog(memInfo);
+    FMenuLog->DefinirNomeProposto([this] {
+        return QFileInfo(QString::fromStdString(FMigracao->ArquivoLogUltimoComando())).fileName();
+    });
+    FSeguimentoLog = new TSeguimentoLog(memInfo);
     FCorPadraoLog = memInfo->palette().color(QPalette::Text);
     FAncoras->Adicionar(memInfo, CRetanguloLog, A::akLeft | A::akTop | A::akRight | A::akBottom);
     const int alturaLogMinima = CLinhasLogVisiveis * QFontMetrics(memInfo->font()).lineSpacing() +
@@ -624,13 +629,9 @@ void TfrmPrincipal::AcrescentarLinhaLog(const std::string& linha)
 {
     NaJanela(
         [this, texto = Texto(linha)] {
-            // The log follows its end only while the view is there: the operator may have
-            // scrolled back to read an earlier line.
-            QScrollBar* rolagem = memInfo->verticalScrollBar();
-            const bool noFim = rolagem->value() == rolagem->maximum();
+            // The log follows its end only while the view is there (TSeguimentoLog): the
+            // operator may have scrolled back to read an earlier line.
             memInfo->appendPlainText(QString(texto).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-            if (noFim)
-                rolagem->setValue(rolagem->maximum());
         },
         false);
 }
@@ -643,7 +644,7 @@ void TfrmPrincipal::MarcarFalha()
             paleta.setColor(QPalette::Text, QColor(255, 0, 0));
             memInfo->setPalette(paleta);
             // The error line comes next; it must be in view wherever the operator had scrolled.
-            memInfo->verticalScrollBar()->setValue(memInfo->verticalScrollBar()->maximum());
+            FSeguimentoLog->IrParaFim();
         },
         false);
 }

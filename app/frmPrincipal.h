@@ -27,7 +27,9 @@ class TBotaoPasta;
 class TLinhaResultado;
 class TPainelProgresso;
 class TSeletorArquivo;
+class TMenuLog;
 class TMigracao;
+class TSeguimentoLog;
 class TPonteiroOcupado;
 class TTabelaResumo;
 
@@ -126,6 +128,8 @@ private:
     QAction* FBotaoOrigem = nullptr;
     QAction* FBotaoDestino = nullptr;
     TAncoras* FAncoras = nullptr;
+    TMenuLog* FMenuLog = nullptr;
+    TSeguimentoLog* FSeguimentoLog = nullptr;
     QColor FCorPadraoLog;
 
     TPonteiroOcupado* FPonteiroOcupado = nullptr;

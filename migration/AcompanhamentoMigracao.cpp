@@ -89,13 +89,22 @@ void TAcompanhamentoMigracao::EncerrarComando()
     const bool iniciado = FLogIniciado;
     FComandoAnunciado = FLogIniciado = false;
     if (iniciado) {
-        if (FArquivoLog.Falha().empty())
+        const bool gravado = FArquivoLog.Falha().empty();
+        if (gravado)
             AdicionarLog("Log gravado em " + FArquivoLog.Caminho() + ".");
         else
             AdicionarLog("O log não pôde ser gravado: " + FArquivoLog.Falha() + ".");
         FArquivoLog.Encerrar();
+        std::lock_guard trava(FTrava);
+        FUltimoArquivoLog = gravado ? FArquivoLog.Caminho() : std::string();
     }
     FRecusado = false;
+}
+
+std::string TAcompanhamentoMigracao::UltimoArquivoLog() const
+{
+    std::lock_guard trava(FTrava);
+    return FUltimoArquivoLog;
 }
 
 void TAcompanhamentoMigracao::AdicionarResultado(const std::string& Texto, bool falha)

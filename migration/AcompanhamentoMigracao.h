@@ -40,6 +40,8 @@ public:
     // The end of the announced command: when its log started, its last line says where the
     // log was kept (or why it could not be); the file is closed.
     void EncerrarComando();
+    // The file the last ended command's log was kept in (empty when none was kept). Any thread.
+    std::string UltimoArquivoLog() const;
     // The announced command refused before its run began, nothing changed: the message is
     // its log (one entry; each reason on a line of its own), kept like any run's and given to
     // the report as a refusal's lines, and then shown as the command's abandonment.
@@ -115,6 +117,7 @@ private:
     TArquivoLog::TComando FComando = TArquivoLog::TComando::Importacao;
     std::string FOrigem;
     std::string FDestino;
+    std::string FUltimoArquivoLog; // under FTrava
     TEstadoBarra FTotal;
     TEstadoBarra FAtual;
 

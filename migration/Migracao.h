@@ -130,6 +130,9 @@ public:
     TLinhasPar ContarLinhas(const std::string& arquivoOrigem,
                             const std::string& arquivoDestino) const;
 
+    // The file the last command's log was kept in; empty when none was. Any thread.
+    std::string ArquivoLogUltimoComando() const { return FAcompanhamento.UltimoArquivoLog(); }
+
     // What the last check of a pair found (Verificar; empty before the first, and for one that
     // did not finish).
     const std::vector<TProblemaVerificacao>& UltimaVerificacao() const noexcept

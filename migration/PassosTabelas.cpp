@@ -479,11 +479,12 @@ void TPassosTabelas::ImportarTabela(const std::string& tabela)
 
     // A table the copy fails on is summed up too, with the rows it had committed.
     const bool pelaCopiaExterna = FLeituraExterna && tabela != TabelaVersao;
-    const auto registrar = [&] {
+    const auto registrar = [&](bool interrompida) {
         const std::chrono::duration<double> decorrido = std::chrono::steady_clock::now() - inicio;
         const bool servidor = pelaCopiaExterna && copia.Caminho() == TCaminhoCopia::Servidor;
         FResumo.Registrar({tabela, escritas, decorrido.count(),
-                           servidor ? TCaminhoResumo::Servidor : TCaminhoResumo::Cliente});
+                           servidor ? TCaminhoResumo::Servidor : TCaminhoResumo::Cliente,
+                           TConferenciaResumo::NaoConferida, interrompida});
     };
     try {
         if (pelaCopiaExterna)
@@ -496,11 +497,11 @@ void TPassosTabelas::ImportarTabela(const std::string& tabela)
         // The version table's rows go in one transaction, which the failure rolled back.
         if (tabela == TabelaVersao)
             escritas = 0;
-        registrar();
+        registrar(true);
         throw;
     }
     acompanhamento.ConcluirTabela();
-    registrar();
+    registrar(false);
 }
 
 std::int64_t TPassosTabelas::CopiarTabelaVersao(const std::string& tabela)

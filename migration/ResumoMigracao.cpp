@@ -37,6 +37,11 @@ const char* TResumoTabela::TextoConferencia(TConferenciaResumo conferencia)
     return "";
 }
 
+const char* TResumoTabela::TextoSituacao() const
+{
+    return Interrompida ? "cópia interrompida" : TextoConferencia(Conferencia);
+}
+
 void TResumoMigracao::Limpar()
 {
     FIniciado = false;
@@ -113,8 +118,7 @@ std::vector<std::string> TResumoMigracao::Linhas() const
         colunas.push_back({tabela.Tabela, Milhares(tabela.Linhas),
                            FormatarSegundos(tabela.Segundos),
                            Milhares(std::llround(tabela.LinhasPorSegundo())),
-                           TResumoTabela::TextoCaminho(tabela.Caminho),
-                           TResumoTabela::TextoConferencia(tabela.Conferencia)});
+                           TResumoTabela::TextoCaminho(tabela.Caminho), tabela.TextoSituacao()});
     std::size_t l[5] = {};
     for (const TColunas& c : colunas) {
         l[0] = std::max(l[0], Largura(c.Tabela));

@@ -24,10 +24,16 @@ struct TResumoTabela {
     double Segundos = 0;
     TCaminhoResumo Caminho = TCaminhoResumo::Cliente;
     TConferenciaResumo Conferencia = TConferenciaResumo::NaoConferida;
+    // The copy of the table did not finish (a stop or a failure cut it): the destination holds
+    // only the rows it had committed.
+    bool Interrompida = false;
 
     double LinhasPorSegundo() const;
     static const char* TextoCaminho(TCaminhoResumo caminho);
     static const char* TextoConferencia(TConferenciaResumo conferencia);
+    // What the summary's last column says of the table: the proof's verdict, or that its copy
+    // was cut short.
+    const char* TextoSituacao() const;
 };
 
 // The summary that closes a run's log: one entry per table the copy reached (the one it failed

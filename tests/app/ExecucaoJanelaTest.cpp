@@ -17,6 +17,7 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <numeric>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -169,29 +170,40 @@ void TExecucaoJanelaTest::CompleteRunFillsLogAndBars()
     auto* vistas = f.Controle<QTabBar>("tabVista");
     const QStringList tabelas =
         textos.filter(QRegularExpression("^(Importando tabela|Mantendo tabela igual à da ORIGEM)\\.\\.\\. "));
-    QCOMPARE(resumo->rowCount(), tabelas.size());
+    // Then the totals, always last.
+    QCOMPARE(resumo->rowCount(), tabelas.size() + 1);
+    const int total = resumo->rowCount() - 1;
+    QCOMPARE(resumo->item(total, 0)->text(), QString("Total (%1 tabelas)").arg(tabelas.size()));
+    QVERIFY(resumo->item(total, 1)->font().bold());
     QVERIFY(textos.contains("Resumo da importação:"));
     QVERIFY(!resumo->isVisible());
     vistas->setCurrentIndex(1);
     QVERIFY(resumo->isVisible());
     QVERIFY(!f.Log()->isVisible());
     QCOMPARE(resumo->geometry(), f.Log()->geometry());
-    // A click on "Linhas" sorts the rows by their number, a second one the other way round.
+    // A first click on "Linhas" puts the largest first, a second one the smallest; the totals
+    // stay last and add the tables up.
     const auto linhas = [resumo] {
         QList<qint64> numeros;
         for (int linha = 0; linha < resumo->rowCount(); ++linha)
-            numeros << resumo->item(linha, 1)->text().toLongLong();
+            numeros << resumo->item(linha, 1)->text().remove('.').toLongLong();
         return numeros;
     };
+    const QList<qint64> naOrdem = linhas();
+    const qint64 soma = std::accumulate(naOrdem.begin(), naOrdem.end() - 1, qint64(0));
+    QCOMPARE(naOrdem.last(), soma);
     QHeaderView* cabecalho = resumo->horizontalHeader();
     const QPoint colunaLinhas(cabecalho->sectionViewportPosition(1) + 5, cabecalho->height() / 2);
     QTest::mouseClick(cabecalho->viewport(), Qt::LeftButton, {}, colunaLinhas);
-    QList<qint64> crescente = linhas();
-    QVERIFY(std::is_sorted(crescente.begin(), crescente.end()));
-    QVERIFY(crescente.first() < crescente.last());
-    QTest::mouseClick(cabecalho->viewport(), Qt::LeftButton, {}, colunaLinhas);
     QList<qint64> decrescente = linhas();
+    QCOMPARE(decrescente.takeLast(), soma);
     QVERIFY(std::is_sorted(decrescente.rbegin(), decrescente.rend()));
+    QVERIFY(decrescente.first() > decrescente.last());
+    QTest::mouseClick(cabecalho->viewport(), Qt::LeftButton, {}, colunaLinhas);
+    QList<qint64> crescente = linhas();
+    QCOMPARE(crescente.takeLast(), soma);
+    QVERIFY(std::is_sorted(crescente.begin(), crescente.end()));
+    QCOMPARE(resumo->item(resumo->rowCount() - 1, 0)->text(), QString("Total (%1 tabelas)").arg(tabelas.size()));
     // Ctrl+C copies the selected rows under the columns' names, tab-separated.
     resumo->setFocus();
     resumo->selectRow(0);
@@ -202,7 +214,7 @@ void TExecucaoJanelaTest::CompleteRunFillsLogAndBars()
     const QStringList celulas = copia[1].split('\t');
     QCOMPARE(celulas.size(), 6);
     QCOMPARE(celulas[0], resumo->item(0, 0)->text());
-    QCOMPARE(celulas[1].toLongLong(), decrescente.first());
+    QCOMPARE(QString(celulas[1]).remove('.').toLongLong(), crescente.first());
     QVERIFY2(QRegularExpression("^[0-9]+,[0-9]$").match(celulas[2]).hasMatch(), qPrintable(celulas[2]));
     QCOMPARE(celulas[5], QString("igual"));
     vistas->setCurrentIndex(0);
@@ -282,11 +294,16 @@ void TExecucaoJanelaTest::FailedRunTurnsTheLogRedAndKeepsTheBars()
     QVERIFY(resultado->text().contains("CK_EMPRESAS_ATE_3"));
     resultado->ensurePolished();
     QCOMPARE(resultado->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-    // The summary of the failed run ends with the table it failed on, not proven.
+    // The summary of the failed run ends with the table it failed on, its copy cut short and in
+    // bold, then the totals.
     auto* resumo = f.Controle<QTableWidget>("grdResumo");
-    QVERIFY(resumo->rowCount() > 0);
-    QCOMPARE(resumo->item(resumo->rowCount() - 1, 0)->text(), QString("EMPRESAS"));
-    QCOMPARE(resumo->item(resumo->rowCount() - 1, 5)->text(), QString("não conferida"));
+    QVERIFY(resumo->rowCount() > 1);
+    const int falhou = resumo->rowCount() - 2;
+    QCOMPARE(resumo->item(falhou, 0)->text(), QString("EMPRESAS"));
+    QCOMPARE(resumo->item(falhou, 5)->text(), QString("cópia interrompida"));
+    QVERIFY(resumo->item(falhou, 0)->font().bold());
+    QCOMPARE(resumo->item(falhou - 1, 5)->text(), QString("não conferida"));
+    QVERIFY(!resumo->item(falhou - 1, 0)->font().bold());
     QCOMPARE(f.Total()->Posicao(), 5);
     QCOMPARE(f.Atual()->Posicao(), 2);
     QVERIFY(f.Atual()->Maximo() > 2);

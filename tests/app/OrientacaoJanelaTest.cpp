@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTabBar>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -35,6 +36,7 @@ private slots:
     void FailureExplainsWhatHappenedAndWhatToDo_data();
     void FailureExplainsWhatHappenedAndWhatToDo();
     void StopFromTheWindowEndsWithItsOwnLine();
+    void StopMarksTheTableItCutInTheSummary();
     void ProgressWithinATableGivesTotalShareAndEstimate();
     void LogNamesThePairItBelongsTo();
     void DisplaysBelongToThePairOnScreen_data();
@@ -309,6 +311,37 @@ void TOrientacaoJanelaTest::StopFromTheWindowEndsWithItsOwnLine()
     FCaixas.clear();
     QVERIFY(f.ExecutarIniciar());
     QCOMPARE(Textos(f.LinhasLog()).last(), QString("Importação concluída."));
+}
+
+// A stop in the middle of a table's copy: the summary, in the log and on its tab, says that
+// table's copy was cut short, and shows it in bold.
+void TOrientacaoJanelaTest::StopMarksTheTableItCutInTheSummary()
+{
+    TBancoTeste origem("janela-parar-tabela-origem");
+    TBancoTeste destino("janela-parar-tabela-destino");
+    origem.ExecutarScript("set term ^;\nexecute block as declare i integer = 2; begin while (i <= 300000) do "
+                          "begin insert into PEDIDOS (PEDIDO, EMPRESA, CLI_CODIGO, EMISSAO, TOTAL) values "
+                          "(:i, 1, 1, '2026-12-01 10:00:00', :i); i = i + 1; end end^\nset term ;^");
+    TJanelaTeste f;
+    f.Janela.show();
+    Preencher(f, origem.Caminho(), destino.Caminho());
+    NaLinha(f, "Importando tabela... PEDIDOS", [&] { QTest::mouseClick(f.Iniciar(), Qt::LeftButton); });
+
+    QVERIFY(f.ExecutarIniciar());
+
+    const QStringList textos = Textos(f.LinhasLog());
+    QCOMPARE(textos.last(), QString::fromStdString(TMigracao::LinhaInterrupcao(TEtapaParada::Importacao)));
+    const QStringList resumoLog = textos.filter(QRegularExpression("^PEDIDOS +[\\d.]+ "));
+    QCOMPARE(resumoLog.size(), 1);
+    QVERIFY2(resumoLog.first().endsWith("  cópia interrompida"), qPrintable(resumoLog.first()));
+    auto* resumo = f.Controle<QTableWidget>("grdResumo");
+    const QList<QTableWidgetItem*> achados = resumo->findItems("PEDIDOS", Qt::MatchExactly);
+    QCOMPARE(achados.size(), 1);
+    const int linha = achados.first()->row();
+    QCOMPARE(resumo->item(linha, 5)->text(), QString("cópia interrompida"));
+    QVERIFY(resumo->item(linha, 5)->font().bold());
+    QVERIFY(!resumo->item(linha, 5)->toolTip().isEmpty());
+    QVERIFY(resumo->item(linha, 1)->text().remove('.').toLongLong() < 299999);
 }
 
 // A table of many rows reports several times while it is copied: its place among the tables,
