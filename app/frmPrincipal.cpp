@@ -499,11 +499,11 @@ void TfrmPrincipal::MostrarChavesPendentes()
         for (const std::string& sql : pendentes)
             comandos += QString::fromStdString(sql) + QStringLiteral(";\r\n");
         const QString quantas = pendentes.size() == 1
-                                    ? QStringLiteral("1 chave estrangeira")
-                                    : QStringLiteral("%1 chaves estrangeiras")
+                                    ? QStringLiteral("Falta 1 chave estrangeira")
+                                    : QStringLiteral("Faltam %1 chaves estrangeiras")
                                           .arg(QString::fromStdString(Milhares(static_cast<std::int64_t>(pendentes.size()))));
         TCaixaMensagem::MostrarComandos(
-            QStringLiteral("Faltam %1 no DESTINO.\r\n"
+            QStringLiteral("%1 no DESTINO.\r\n"
                            "A importação exclui as chaves estrangeiras do DESTINO antes de copiar os dados e "
                            "as cria de novo no fim; esta importação terminou antes de criar todas elas.\r\n"
                            "A próxima importação neste DESTINO cria as que faltam: corrija o que o log "

@@ -46,9 +46,9 @@ void DigitarNoSeletor(const QString& ACaminho, QString* ATitulo, QString* AFoco)
         auto* seletor = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!seletor)
             return;
-        QTest::qWaitFor([seletor] { return Foco() && seletor->isAncestorOf(Foco()); }, 5000);
+        const bool comFoco = QTest::qWaitFor([seletor] { return Foco() && seletor->isAncestorOf(Foco()); }, 5000);
         *ATitulo = seletor->windowTitle();
-        *AFoco = NomeFoco();
+        *AFoco = comFoco ? NomeFoco() : QStringLiteral("(fora do seletor)");
         if (*AFoco == "fileNameEdit") {
             QTest::keyClicks(Foco(), ACaminho);
             QTest::keyClick(Foco(), Qt::Key_Return);
