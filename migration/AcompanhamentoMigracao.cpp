@@ -202,6 +202,10 @@ void TAcompanhamentoMigracao::RegistrarLinhasTabela(const std::string& tabela, s
 {
     std::lock_guard trava(FTrava);
     FLinhasTabelas[tabela] = linhas;
+    // The source is counted beside the copy, which may reach a table before its count: the
+    // count, once it arrives, is what that table's bar measures.
+    if (FSituacao.Tabela == tabela && FSituacao.TotalTabela < 0)
+        FSituacao.TotalTabela = linhas;
 }
 
 std::int64_t TAcompanhamentoMigracao::LinhasTabela(const std::string& tabela) const

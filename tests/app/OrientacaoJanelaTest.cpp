@@ -377,10 +377,16 @@ void TOrientacaoJanelaTest::ProgressWithinATableGivesTotalShareAndEstimate()
     static const QRegularExpression forma(
         "^Tabela \\d+ de \\d+ — PEDIDOS: ([\\d.]+) de 150\\.000 linhas \\((\\d+)%\\), ([\\d.]+) linhas/s, "
         "faltam \\d+:\\d\\d:\\d\\d$");
+    // The source is counted beside the copy: until the table's count arrives its text gives the
+    // rows done alone, and never again once it has.
+    static const QRegularExpression semTotal(
+        "^Tabela \\d+ de \\d+ — PEDIDOS: [\\d.]+ linhas, [\\d.]+ linhas/s$");
     QList<qint64> feitas;
     for (const QString& texto : atuais) {
         // Before its first rows, a table has no rate to estimate by.
         if (texto.endsWith(", 0 linhas/s"))
+            continue;
+        if (feitas.isEmpty() && semTotal.match(texto).hasMatch())
             continue;
         const auto achado = forma.match(texto);
         QVERIFY2(achado.hasMatch(), qPrintable(texto));
