@@ -174,7 +174,8 @@ private:
     void RegistrarResumo();
     bool ProvarResultado(const std::vector<std::string>& tabelas,
                          const std::vector<std::string>& mantidas);
-    std::vector<TProblemaVerificacao> VerificarPar(bool silenciosa);
+    std::vector<TProblemaVerificacao> VerificarPar(bool silenciosa,
+                                                   const TResultadoVerificacaoPrevia* previa = nullptr);
     void RegistrarInterrupcao(TEtapaParada etapa);
 
     TAcompanhamentoMigracao FAcompanhamento;
