@@ -2,8 +2,10 @@
 
 #include "AcompanhamentoMigracao.h"
 #include "Conexao.h"
-#include "Consulta.h"
+#include "LeituraProva.h"
 #include "NomeSql.h"
+
+#include <algorithm>
 
 TContagemOrigem::TContagemOrigem(const TConexao& origem, std::vector<std::string> tabelas,
                                  TAcompanhamentoMigracao& acompanhamento)
@@ -27,18 +29,26 @@ void TContagemOrigem::Contar(const TPerfilConexao& perfil, const std::string& ba
     TConexao conexao(perfil);
     conexao.DefinirBanco(banco);
     std::int64_t total = 0;
-    for (const std::string& tabela : FTabelas) {
+    // Many tables a statement: a small table's count costs less than its round trip.
+    const std::size_t porVez = 50;
+    for (std::size_t inicio = 0; inicio < FTabelas.size(); inicio += porVez) {
         if (FAbandonar.load())
             return;
-        TConsulta contagem(&conexao, "select count(*) from " + NomeSql(tabela));
-        contagem.Abrir();
-        const std::int64_t linhas = contagem.Campo(0).ComoInteiro64();
-        {
-            std::lock_guard trava(FTrava);
-            FLinhas[tabela] = linhas;
+        const std::size_t fim = std::min(FTabelas.size(), inicio + porVez);
+        std::vector<TLinhaUnida> contagens;
+        for (std::size_t t = inicio; t < fim; ++t)
+            contagens.push_back({{"count(*)"}, NomeSql(FTabelas[t])});
+        const std::vector<std::vector<std::int64_t>> lidas = LerLinhas(conexao, contagens);
+        for (std::size_t t = inicio; t < fim; ++t) {
+            const std::string& tabela = FTabelas[t];
+            const std::int64_t linhas = lidas[t - inicio].at(0);
+            {
+                std::lock_guard trava(FTrava);
+                FLinhas[tabela] = linhas;
+            }
+            acompanhamento.RegistrarLinhasTabela(tabela, linhas);
+            total += linhas;
         }
-        acompanhamento.RegistrarLinhasTabela(tabela, linhas);
-        total += linhas;
     }
     acompanhamento.DefinirLinhasTotais(total);
 }

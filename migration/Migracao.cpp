@@ -110,7 +110,7 @@ TResultadoMigracao TMigracao::Iniciar(const std::string& arquivoOrigem,
     if (!FDispensarVerificacao) {
         std::vector<TProblemaVerificacao> problemas;
         try {
-            problemas = VerificarPar(true);
+            problemas = VerificarPar(true, &previa);
         } catch (const std::exception& erro) {
             FAcompanhamento.LimparLog();
             if (FCancelamento.Solicitado()) {
@@ -230,11 +230,12 @@ TResultadoComparacao TMigracao::Comparar(const std::string& arquivoOrigem,
 }
 
 // The check of the pair, stopped mid-statement by a stop request: it only reads.
-std::vector<TProblemaVerificacao> TMigracao::VerificarPar(bool silenciosa)
+std::vector<TProblemaVerificacao>
+TMigracao::VerificarPar(bool silenciosa, const TResultadoVerificacaoPrevia* previa)
 {
     const TConexao::TEscopoInterrompivel origem(ConexaoOrigem, FCancelamento);
     const TConexao::TEscopoInterrompivel destino(ConexaoDestino, FCancelamento);
-    return FVerificacaoPar.Verificar(silenciosa);
+    return FVerificacaoPar.Verificar(silenciosa, previa);
 }
 
 // The proof of the destination against the source, logged: one line per difference, or the

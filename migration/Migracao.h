@@ -197,7 +197,8 @@ private:
     void RegistrarResumo();
     bool ProvarResultado(const std::vector<std::string>& tabelas,
                          const std::vector<std::string>& mantidas);
-    std::vector<TProblemaVerificacao> VerificarPar(bool silenciosa);
+    std::vector<TProblemaVerificacao> VerificarPar(bool silenciosa,
+                                                   const TResultadoVerificacaoPrevia* previa = nullptr);
     void RegistrarInterrupcao(TEtapaParada etapa);
     void RegistrarDispensa(const std::string& origem, const std::string& destino);
 

@@ -65,7 +65,8 @@ TProblemaVerificacao ProblemaNaoCopiada(const TTabelaNaoCopiada& tabela)
     return problema;
 }
 
-std::vector<TProblemaVerificacao> TVerificacaoPar::Verificar(bool silenciosa)
+std::vector<TProblemaVerificacao> TVerificacaoPar::Verificar(bool silenciosa,
+                                                            const TResultadoVerificacaoPrevia* previa)
 {
     FSilenciosa = silenciosa;
     // Each database is read in one read-only snapshot: the check sees one state of each, and
@@ -80,7 +81,7 @@ std::vector<TProblemaVerificacao> TVerificacaoPar::Verificar(bool silenciosa)
         throw;
     }
     try {
-        std::vector<TProblemaVerificacao> problemas = VerificarLendo();
+        std::vector<TProblemaVerificacao> problemas = VerificarLendo(previa);
         origemLeitura.Rollback();
         destinoLeitura.Rollback();
         return problemas;
@@ -95,7 +96,8 @@ std::vector<TProblemaVerificacao> TVerificacaoPar::Verificar(bool silenciosa)
     }
 }
 
-std::vector<TProblemaVerificacao> TVerificacaoPar::VerificarLendo()
+std::vector<TProblemaVerificacao>
+TVerificacaoPar::VerificarLendo(const TResultadoVerificacaoPrevia* previaDaExecucao)
 {
     TAcompanhamentoMigracao& acompanhamento = FContexto.Acompanhamento;
     TConexao& origem = FContexto.ConexaoOrigem;
@@ -141,7 +143,8 @@ std::vector<TProblemaVerificacao> TVerificacaoPar::VerificarLendo()
     }
     // Whatever else the run's own look before it starts refuses (someone attached to the
     // destination, say), and what it warns of.
-    const TResultadoVerificacaoPrevia previa = FPrevia.Verificar();
+    const TResultadoVerificacaoPrevia previa =
+        previaDaExecucao ? *previaDaExecucao : FPrevia.Verificar();
     for (const std::string& impedimento : previa.Impedimentos)
         if (!textosTabelas.count(impedimento))
             problemas.push_back(DaPrevia(impedimento, false));

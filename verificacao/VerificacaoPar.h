@@ -12,6 +12,7 @@
 class TListaTextos;
 class TPassosChavesEstrangeiras;
 class TVerificacaoPrevia;
+struct TResultadoVerificacaoPrevia;
 struct TTabelaNaoCopiada;
 
 // The warning for a source table whose rows no run copies: the check lists it, and every run
@@ -41,11 +42,13 @@ public:
     }
 
     // Silenciosa: for a run's own check, which writes nothing and leaves the bars alone; the
-    // run says what it found.
-    std::vector<TProblemaVerificacao> Verificar(bool silenciosa = false);
+    // run says what it found. Previa: what the run's look before it starts already found,
+    // which is then not looked for again; none: the check looks itself.
+    std::vector<TProblemaVerificacao> Verificar(bool silenciosa = false,
+                                                const TResultadoVerificacaoPrevia* previa = nullptr);
 
 private:
-    std::vector<TProblemaVerificacao> VerificarLendo();
+    std::vector<TProblemaVerificacao> VerificarLendo(const TResultadoVerificacaoPrevia* previa);
     std::vector<TProblemaVerificacao> VerificarReplicacao(const TCatalogoRelacoes& origem,
                                                           const TCatalogoRelacoes& destino,
                                                           const TChavesUnicas& chaves);

@@ -58,27 +58,61 @@ double Migrar(const std::string& origem, const std::string& destino, bool detalh
 
 } // namespace
 
-TMedidaTabelas RodadaTabelas(const TGeracaoTabelas& geracao, bool detalhar)
+TParGerado::TParGerado(const TGeracaoTabelas& geracao)
+    : FOrigem("bench-tabelas-modelo-origem"), FDestino("bench-tabelas-modelo-destino")
+{
+    TConexao origem, destino;
+    origem.DefinirBanco(FOrigem.Caminho());
+    destino.DefinirBanco(FDestino.Caminho());
+    const auto inicio = TRelogio::now();
+    geracao.CriarEsquema(origem);
+    geracao.CriarEsquema(destino);
+    geracao.Preencher(origem);
+    std::printf("generated %d tables, %d foreign keys, %ld rows in %.1f s\n", geracao.Tabelas(),
+                geracao.Chaves(), geracao.Linhas(), Segundos(inicio));
+}
+
+namespace {
+
+// A copy of a database file under a name of its own, removed with its owner.
+class TCopiaArquivo {
+public:
+    TCopiaArquivo(const std::string& modelo, const std::string& nome)
+        : FCaminho(TBancoTeste::Pasta() + "/" + nome + ".fdb")
+    {
+        namespace fs = std::filesystem;
+        fs::copy_file(modelo, FCaminho, fs::copy_options::overwrite_existing);
+        fs::permissions(FCaminho, fs::perms::owner_read | fs::perms::owner_write |
+                                      fs::perms::group_read | fs::perms::group_write |
+                                      fs::perms::others_read | fs::perms::others_write);
+    }
+    ~TCopiaArquivo()
+    {
+        std::error_code erro;
+        std::filesystem::remove(FCaminho, erro);
+    }
+    TCopiaArquivo(const TCopiaArquivo&) = delete;
+    TCopiaArquivo& operator=(const TCopiaArquivo&) = delete;
+    const std::string& Caminho() const noexcept { return FCaminho; }
+
+private:
+    std::string FCaminho;
+};
+
+} // namespace
+
+TMedidaTabelas RodadaTabelas(const TParGerado& par, int vez, bool detalhar)
 {
     TMedidaTabelas medida;
-    TBancoTeste bancoOrigem("bench-tabelas-origem");
-    TBancoTeste bancoDestino("bench-tabelas-destino");
-    {
-        TConexao origem, destino;
-        origem.DefinirBanco(bancoOrigem.Caminho());
-        destino.DefinirBanco(bancoDestino.Caminho());
-        const auto inicio = TRelogio::now();
-        geracao.CriarEsquema(origem);
-        geracao.CriarEsquema(destino);
-        geracao.Preencher(origem);
-        std::printf("generated %d tables, %d foreign keys, %ld rows in %.1f s\n",
-                    geracao.Tabelas(), geracao.Chaves(), geracao.Linhas(), Segundos(inicio));
-    }
+    const std::string sufixo = std::to_string(vez);
+    const TCopiaArquivo bancoOrigem(par.Origem(), "bench-tabelas-origem-" + sufixo);
+    const TCopiaArquivo bancoDestino(par.Destino(), "bench-tabelas-destino-" + sufixo);
 
     // The server's own backup and restore of the source, into files its user can write.
     {
-        const std::string copia = TBancoTeste::Pasta() + "/bench-tabelas.fbk";
-        const std::string restaurado = TBancoTeste::Pasta() + "/bench-tabelas-restaurado.fdb";
+        const std::string copia = TBancoTeste::Pasta() + "/bench-tabelas-" + sufixo + ".fbk";
+        const std::string restaurado =
+            TBancoTeste::Pasta() + "/bench-tabelas-restaurado-" + sufixo + ".fdb";
         std::filesystem::remove(copia);
         std::filesystem::remove(restaurado);
         const TCopiaSegurancaServidor servidor{TPerfilConexao{}};

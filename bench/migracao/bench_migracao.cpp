@@ -30,8 +30,9 @@
 // the last line is "tables/backup-restore ratio: R" (the run's time over the backup's and the
 // restore's; the goal is 2.0 or less with N = 300).
 //
-// With --vezes N every round generates a pair anew and measures everything again; each figure
-// is then the best of the N rounds, so that the load of others on a shared machine weighs less.
+// With --vezes N every round measures everything again, on a pair generated anew (with
+// --tabelas, on a fresh copy of the pair generated once); each figure is then the best of the
+// N rounds, so that the load of others on a shared machine weighs less.
 
 #include "BancoTeste.h"
 #include "Conexao.h"
@@ -402,11 +403,12 @@ TRodada Rodada(const std::vector<TTabela>& tabelas, long geradas, bool detalhar)
 void MedirTabelas(int quantas, int vezes)
 {
     const TGeracaoTabelas geracao(quantas);
+    const TParGerado par(geracao);
     TMedidaTabelas melhor;
     for (int vez = 1; vez <= vezes; ++vez) {
         if (vezes > 1)
             std::printf("%sround %d of %d\n", vez > 1 ? "\n" : "", vez, vezes);
-        const TMedidaTabelas medida = RodadaTabelas(geracao, vez == 1);
+        const TMedidaTabelas medida = RodadaTabelas(par, vez, vez == 1);
         const auto menor = [vez](double atual, double novo) {
             return vez == 1 ? novo : std::min(atual, novo);
         };

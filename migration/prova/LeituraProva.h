@@ -3,6 +3,7 @@
 #include "Conexao.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,13 +32,19 @@ auto EmLeitura(TConexao& conexao, TFuncao&& funcao)
 // The first row of a select, every column as a 64-bit integer (NULL as 0).
 std::vector<std::int64_t> LerLinha(TConexao& conexao, const std::string& sql);
 
-// One select of one row each: its columns (integers, the same number for all) and what follows
-// "from" (a table, with its conditions).
+// One select of one row: its columns (integers) and what follows "from" (a table, with its
+// conditions).
 struct TLinhaUnida {
-    std::string Colunas;
+    std::vector<std::string> Colunas;
     std::string De;
 };
-// The row of each select, in order, many selects a statement: for many small tables one round
-// trip instead of one each.
+// The row of each select, in order, many selects a statement (a union, each part led by its
+// place and filled up with zeros to the widest): for many small tables one round trip
+// instead of one each.
 std::vector<std::vector<std::int64_t>> LerLinhas(TConexao& conexao,
                                                  const std::vector<TLinhaUnida>& linhas);
+// The same where a select may fail (a value that cannot be converted, say): a statement that
+// fails gives way to each of its selects on its own, and a select that fails alone has no row.
+// The loss of the attachment is passed on.
+std::vector<std::optional<std::vector<std::int64_t>>>
+LerLinhasToleradas(TConexao& conexao, const std::vector<TLinhaUnida>& linhas);

@@ -73,17 +73,15 @@ LerLadosMarcados(TConexao& conexao, const std::vector<const TTabelaProva*>& tabe
             throw;
         return std::vector<std::optional<TLeituraLado>>(tabelas.size());
     }
+    std::vector<TLinhaUnida> linhas;
+    for (const TTabelaProva* tabela : tabelas)
+        linhas.push_back(tabela->LinhaResumo(lado, true));
     return EmLeitura(conexao, [&](TConexao& c) {
         std::vector<std::optional<TLeituraLado>> leituras;
-        for (const TTabelaProva* tabela : tabelas) {
-            try {
-                leituras.emplace_back(Marcada(LerLinha(c, tabela->SQLResumo(lado, true)), escritores));
-            } catch (const EBancoDados&) {
-                if (!c.Conectado())
-                    throw;
-                leituras.push_back(std::nullopt);
-            }
-        }
+        for (std::optional<std::vector<std::int64_t>>& valores : LerLinhasToleradas(c, linhas))
+            leituras.push_back(valores ? std::optional<TLeituraLado>(
+                                             Marcada(std::move(*valores), escritores))
+                                       : std::nullopt);
         return leituras;
     });
 }

@@ -163,14 +163,26 @@ std::vector<TVereditoTabela> TProvaMigracao::CompararTabelas(
     };
     const auto [origem, destino] =
         NosDoisLados(FOrigem, FDestino, [&tabelas](TConexao& conexao, TLado lado) {
+            // Many tables a statement; a table whose digest failed is read again on its own
+            // for the server's words.
+            std::vector<TLinhaUnida> linhas;
+            for (const TTabelaProva* tabela : tabelas)
+                linhas.push_back(tabela->LinhaResumo(lado));
+            std::vector<std::optional<std::vector<std::int64_t>>> lidas =
+                LerLinhasToleradas(conexao, linhas);
             std::vector<TResumo> resumos;
-            for (const TTabelaProva* tabela : tabelas) {
+            for (std::size_t t = 0; t < tabelas.size(); ++t) {
                 TResumo resumo;
-                try {
-                    resumo.Valores = LerLinha(conexao, tabela->SQLResumo(lado));
-                } catch (const EBancoDados& erro) {
-                    resumo.Falha = std::string(lado == TLado::Origem ? "ORIGEM: " : "DESTINO: ") +
-                                   erro.what();
+                if (lidas[t]) {
+                    resumo.Valores = std::move(*lidas[t]);
+                } else {
+                    try {
+                        resumo.Valores = LerLinha(conexao, tabelas[t]->SQLResumo(lado));
+                    } catch (const EBancoDados& erro) {
+                        resumo.Falha =
+                            std::string(lado == TLado::Origem ? "ORIGEM: " : "DESTINO: ") +
+                            erro.what();
+                    }
                 }
                 resumos.push_back(std::move(resumo));
             }
@@ -197,7 +209,7 @@ TProvaMigracao::Contagens(const std::vector<std::string>& nomes)
 {
     std::vector<TLinhaUnida> linhas;
     for (const std::string& nome : nomes)
-        linhas.push_back({"count(*)", NomeSql(nome)});
+        linhas.push_back({{"count(*)"}, NomeSql(nome)});
     return NosDoisLados(FOrigem, FDestino, [&linhas](TConexao& conexao, TLado) {
         std::vector<std::int64_t> contagens;
         for (const std::vector<std::int64_t>& linha : LerLinhas(conexao, linhas))
@@ -233,7 +245,7 @@ std::vector<TVereditoTabela> TProvaMigracao::TabelasIguais(const std::vector<std
     std::vector<TLinhaUnida> existencias;
     for (const std::string& nome : nomes)
         existencias.push_back(
-            {"count(*)", "RDB$DATABASE where exists (select 1 from " + NomeSql(nome) + ")"});
+            {{"count(*)"}, "RDB$DATABASE where exists (select 1 from " + NomeSql(nome) + ")"});
     const std::vector<std::vector<std::int64_t>> existem = LerLinhas(FDestino, existencias);
     std::vector<std::string> ocupadas;
     for (std::size_t t = 0; t < nomes.size(); ++t)

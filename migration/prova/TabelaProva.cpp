@@ -1,5 +1,7 @@
 #include "TabelaProva.h"
 
+#include "ListaTextos.h"
+
 #include "Consulta.h"
 #include "Estreitamento.h"
 #include "NomeSql.h"
@@ -249,20 +251,27 @@ std::string TTabelaProva::DobraChave(TLado lado) const
 
 std::string TTabelaProva::SQLResumo(TLado lado, bool comMarca) const
 {
-    std::string sql = "select count(*)";
+    const TLinhaUnida linha = LinhaResumo(lado, comMarca);
+    return "select " + Juntar(linha.Colunas, ", ") + " from " + linha.De;
+}
+
+TLinhaUnida TTabelaProva::LinhaResumo(TLado lado, bool comMarca) const
+{
+    TLinhaUnida linha{{"count(*)"}, NomeSql(Nome)};
     for (const TColunaProva& coluna : Colunas)
-        sql += ", count(" +
-               (lado == TLado::Origem && coluna.SimNao ? Valor(lado, coluna) : NomeSql(coluna.Nome)) +
-               ")";
-    sql += ", coalesce(sum(" + DigestoLinha(lado) + "), 0)";
+        linha.Colunas.push_back(
+            "count(" +
+            (lado == TLado::Origem && coluna.SimNao ? Valor(lado, coluna) : NomeSql(coluna.Nome)) +
+            ")");
+    linha.Colunas.push_back("coalesce(sum(" + DigestoLinha(lado) + "), 0)");
     if (comMarca)
-        sql += ", coalesce(max(RDB$RECORD_VERSION), 0)";
-    return sql + " from " + NomeSql(Nome);
+        linha.Colunas.push_back("coalesce(max(RDB$RECORD_VERSION), 0)");
+    return linha;
 }
 
 TLinhaUnida TTabelaProva::LinhaMarca() const
 {
-    return {"count(*), coalesce(max(RDB$RECORD_VERSION), 0)", NomeSql(Nome)};
+    return {{"count(*)", "coalesce(max(RDB$RECORD_VERSION), 0)"}, NomeSql(Nome)};
 }
 
 std::string TTabelaProva::SQLFaixas(TLado lado) const

@@ -58,6 +58,8 @@ struct TTabelaProva {
     // The rows' count, each column's count of values that are not NULL and the sum of the rows'
     // digests, in one select; with the mark, the newest record version among the rows last.
     std::string SQLResumo(TLado lado, bool comMarca = false) const;
+    // The same, as one of many selects read in one statement.
+    TLinhaUnida LinhaResumo(TLado lado, bool comMarca = false) const;
     // The rows' count and the newest record version among them (the number of the transaction
     // that wrote it; 0 without rows): a table written since shows another pair. As one of
     // many selects read in one statement.
