@@ -1,6 +1,6 @@
 // Takes the pictures of the documentation: runs a migration through the real main window, in
-// the Carbon style, on the two database files given, and saves the window once the run has
-// ended; then presses "Iniciar" without a source file and saves the message window that
+// the Carbon style, on the two database files given, answering its question with "Sim", and
+// saves the window showing the run's summary once the run has ended; then presses "Iniciar" without a source file and saves the message window that
 // refuses it. Used by scripts/screenshot under a virtual display.
 //
 //   vorel-foto-janela ORIGEM.fdb DESTINO.fdb JANELA.png MENSAGEM.png
@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QString>
+#include <QTabBar>
 
 #include <cstdio>
 #include <exception>
@@ -55,6 +56,7 @@ int main(int argc, char** argv)
         int execucoes = 0;
         QObject::connect(&janela, &TfrmPrincipal::ExecucaoTerminada, [&] {
             if (++execucoes == 1) {
+                janela.findChild<QTabBar*>(QStringLiteral("tabVista"))->setCurrentIndex(1);
                 Gravar(janela, argumentos[3]);
                 std::printf("replication trigger messages: %d\n", caixas);
                 origem->clear();
@@ -68,6 +70,7 @@ int main(int argc, char** argv)
                 aplicacao.quit();
             }
         });
+        TDialog::DefinirProximaResposta(TModalResult::mrYes);
         iniciar->click();
         return aplicacao.exec();
     } catch (const std::exception& erro) {
