@@ -3,6 +3,7 @@
 #include "InspecaoBanco.h"
 #include "Migracao.h"
 #include "ParMigracao.h"
+#include "PassosTabelas.h"
 #include "RegistroChavesPendentes.h"
 #include "RelatorioGravado.h"
 
@@ -195,6 +196,51 @@ TEST(IndicesTest, IndiceRegistradoQueSumiuEhRecusadoOuDescartado)
               TResultadoMigracao::Concluida)
         << relatorio.Linhas.back();
     EXPECT_TRUE(Registrados(par.ConexaoDestino).empty());
+}
+
+// A small table's rows go in with its indexes active, but for the unique ones, which are set
+// inactive and active again as a large table's are, so that repeated values are named at the
+// end; a large table's indexes are all set inactive. CLIENTES is refilled (its source differs).
+TEST(IndicesTest, TabelaPequenaMantemAtivosOsIndicesQueNaoSaoUnicos)
+{
+    const struct {
+        const char* Nome;
+        std::int64_t LinhasTabelaPequena;
+        bool NaoUnicoDesativado;
+    } casos[] = {
+        {"pequena", TPassosTabelas::LinhasTabelaPequena, false},
+        {"grande", 0, true},
+    };
+    for (const auto& caso : casos) {
+        TParMigracao par(TBancoTeste::TConteudo::Aplicacao, caso.Nome);
+        par.Destino.ExecutarScript(
+            "create index IX_CLIENTES_NASCIMENTO on CLIENTES (CLI_NASCIMENTO);\n"
+            "create unique index UX_CLIENTES_NOME on CLIENTES (EMPRESA, CLI_NOME);");
+        par.Origem.ExecutarScript("update CLIENTES set CLI_NOME = CLI_NOME || ' (origem)';");
+        par.Desconectar();
+
+        TRelatorioGravado relatorio;
+        TMigracao migracao(relatorio);
+        migracao.DefinirLinhasTabelaPequena(caso.LinhasTabelaPequena);
+        ASSERT_EQ(migracao.Iniciar(par.Origem.Caminho(), par.Destino.Caminho()),
+                  TResultadoMigracao::Concluida)
+            << caso.Nome << ": " << relatorio.Linhas.back();
+        const auto textos = relatorio.Textos();
+        for (const auto& [indice, desativado] :
+             {std::pair{"IX_CLIENTES_NASCIMENTO", caso.NaoUnicoDesativado},
+              std::pair{"UX_CLIENTES_NOME", true}}) {
+            const std::string nome = std::string(indice) + " (CLIENTES)";
+            EXPECT_EQ(Contem(textos, "Desativando índice... " + nome), desativado)
+                << caso.Nome << ": " << indice;
+            EXPECT_EQ(Contem(textos, "Reativando índice... " + nome), desativado)
+                << caso.Nome << ": " << indice;
+        }
+        EXPECT_EQ(Indices(par.ConexaoDestino),
+                  (std::map<std::string, bool>{{"CLIENTES.IX_CLIENTES_NASCIMENTO", true},
+                                               {"CLIENTES.UX_CLIENTES_NOME", true}}))
+            << caso.Nome;
+        EXPECT_TRUE(Registrados(par.ConexaoDestino).empty()) << caso.Nome;
+    }
 }
 
 } // namespace
