@@ -444,7 +444,7 @@ void TPassosChavesEstrangeiras::CriarChavesEstrangeiras()
     std::vector<TChaveEstrangeira> grupo;
     for (const TChaveEstrangeira& chave : FChaves) {
         const std::int64_t linhas = acompanhamento.LinhasTabela(chave.Tabela);
-        if (linhas >= 0 && linhas <= LinhasTabelaPequena) {
+        if (linhas >= 0 && linhas <= TabelaPequenaAte) {
             grupo.push_back(chave);
             if (grupo.size() == ChavesPorGrupo) {
                 criarGrupo(grupo);

@@ -2,6 +2,7 @@
 
 #include "CatalogoRelacoes.h"
 #include "ChaveEstrangeira.h"
+#include "ContagemLimitada.h"
 #include "Consulta.h"
 #include "ContextoMigracao.h"
 #include "ErroBancoDados.h"
@@ -29,9 +30,8 @@ class TPassosChavesEstrangeiras {
 public:
     explicit TPassosChavesEstrangeiras(const TContextoMigracao& contexto);
 
-    // The keys whose table holds at most that many rows (as the source's count found them)
-    // are created that many at a time, each group in one transaction.
-    static constexpr std::int64_t LinhasTabelaPequena = 10000;
+    // The keys of small tables (TabelaPequenaAte, as the source's count found them) are
+    // created that many at a time, each group in one transaction.
     static constexpr std::size_t ChavesPorGrupo = 50;
 
     // Whether the run leaves out of its record, instead of refusing to start, what

@@ -79,6 +79,8 @@ TPassosTabelas::TPassosTabelas(const TContextoMigracao& contexto)
 
 void TPassosTabelas::DecidirCaminhoCopia()
 {
+    // A run begins here: nothing an earlier one read or decided holds for it.
+    FDecidida = FMantidasDecididas = false;
     TConexao& origem = FContexto.ConexaoOrigem;
     FLeituraExterna =
         EscolherLeituraExterna(FContexto.ConexaoDestino, origem.Perfil(), origem.Banco());

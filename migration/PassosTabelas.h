@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChaveEstrangeira.h"
+#include "ContagemLimitada.h"
 #include "ContagemOrigem.h"
 #include "Consulta.h"
 #include "ContextoMigracao.h"
@@ -36,14 +37,13 @@ class TProvaMigracao;
 // Given a proof, a table whose destination already holds the source's rows (count, then
 // digest) is kept as it is: a run after one that failed part way copies only what is missing.
 //
-// Small tables (at most LinhasTabelaPequena rows in the source) keep their indexes active but
+// Small tables (at most TabelaPequenaAte rows in the source) keep their indexes active but
 // the unique ones (TPassosIndices), and those the destination's server pulls go in sets
 // (TCopiaConjunto): on a table of a few dozen rows the statements around its copy cost more
 // than its rows. A set's tables are logged once it is committed; a set the server refuses is
 // undone and its tables copied one by one.
 class TPassosTabelas {
 public:
-    static constexpr std::int64_t LinhasTabelaPequena = 5000;
     // Another limit for what a small table is; below 0 no table is small, and every one is
     // copied on its own with its indexes set inactive, as large tables are.
     void DefinirLinhasTabelaPequena(std::int64_t linhas) noexcept { FLinhasTabelaPequena = linhas; }
@@ -124,7 +124,7 @@ private:
     bool FDecidida = false;          // the tables were read by DecidirMantidas
     bool FMantidasDecididas = false; // and the kept ones decided
     std::map<std::string, std::int64_t> FPequenas;
-    std::int64_t FLinhasTabelaPequena = LinhasTabelaPequena;
+    std::int64_t FLinhasTabelaPequena = TabelaPequenaAte;
     // The proof read beside the copy, while the tables are copied.
     TProvaAntecipada* FAntecipada = nullptr;
     // How the destination's server reads the source; nothing when it cannot, and every table

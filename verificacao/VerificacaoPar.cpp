@@ -203,7 +203,7 @@ TVerificacaoPar::VerificarLendo(const TResultadoVerificacaoPrevia* previaDaExecu
     // Small tables are checked many at a time (their lines follow once each group is done); a
     // large one on its own, its line first.
     const std::map<std::string, std::int64_t> pequenas =
-        ContarAte(origem, copiadas, LinhasTabelaPequena);
+        ContarAte(origem, copiadas, TabelaPequenaAte);
     for (std::size_t inicio = 0; inicio < copiadas.size();) {
         FContexto.Cancelamento.Verificar();
         std::size_t fim = inicio + 1;

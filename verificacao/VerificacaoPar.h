@@ -28,8 +28,7 @@ TProblemaVerificacao ProblemaNaoCopiada(const TTabelaNaoCopiada& tabela);
 // and the totals.
 class TVerificacaoPar {
 public:
-    // Tables of at most that many rows in the source are checked that many at a time.
-    static constexpr std::int64_t LinhasTabelaPequena = 5000;
+    // Small tables (TabelaPequenaAte rows in the source) are checked that many at a time.
     static constexpr std::size_t TabelasPorGrupo = 50;
 
     // Excecoes: the destination tables the run keeps. Chaves: the run's foreign-key steps,

@@ -3,7 +3,7 @@
 #include "InspecaoBanco.h"
 #include "Migracao.h"
 #include "ParMigracao.h"
-#include "PassosTabelas.h"
+#include "ContagemLimitada.h"
 #include "RegistroChavesPendentes.h"
 #include "RelatorioGravado.h"
 
@@ -208,7 +208,7 @@ TEST(IndicesTest, TabelaPequenaMantemAtivosOsIndicesQueNaoSaoUnicos)
         std::int64_t LinhasTabelaPequena;
         bool NaoUnicoDesativado;
     } casos[] = {
-        {"pequena", TPassosTabelas::LinhasTabelaPequena, false},
+        {"pequena", TabelaPequenaAte, false},
         {"grande", 0, true},
     };
     for (const auto& caso : casos) {
