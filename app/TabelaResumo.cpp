@@ -45,8 +45,10 @@ QTableWidgetItem* Numero(const QString& ATexto, double AValor)
 TTabelaResumo::TTabelaResumo(QWidget* AParent) : QTableWidget(AParent)
 {
     setObjectName(QStringLiteral("grdResumo"));
-    setColumnCount(6);
+    setColumnCount(10);
     setHorizontalHeaderLabels({QStringLiteral("Tabela"), QStringLiteral("Linhas"),
+                               QStringLiteral("Inseridas"), QStringLiteral("Atualizadas"),
+                               QStringLiteral("Excluídas"), QStringLiteral("Mantidas"),
                                QStringLiteral("Segundos"), QStringLiteral("Linhas/s"),
                                QStringLiteral("Caminho"), QStringLiteral("Conferência")});
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -71,13 +73,20 @@ void TTabelaResumo::Mostrar(const std::vector<TResumoTabela>& ATabelas)
     for (int linha = 0; linha < rowCount(); ++linha) {
         const TResumoTabela& tabela = ATabelas[static_cast<std::size_t>(linha)];
         const double porSegundo = std::round(tabela.LinhasPorSegundo());
+        const auto contagem = [](std::int64_t AValor) {
+            return Numero(QString::number(AValor), static_cast<double>(AValor));
+        };
         setItem(linha, 0, Item(QString::fromStdString(tabela.Tabela)));
-        setItem(linha, 1, Numero(QString::number(tabela.Linhas), static_cast<double>(tabela.Linhas)));
-        setItem(linha, 2, Numero(QString::fromStdString(TResumoMigracao::FormatarSegundos(tabela.Segundos)),
+        setItem(linha, 1, contagem(tabela.Linhas));
+        setItem(linha, 2, contagem(tabela.Inseridas));
+        setItem(linha, 3, contagem(tabela.Atualizadas));
+        setItem(linha, 4, contagem(tabela.Excluidas));
+        setItem(linha, 5, contagem(tabela.Mantidas));
+        setItem(linha, 6, Numero(QString::fromStdString(TResumoMigracao::FormatarSegundos(tabela.Segundos)),
                                  tabela.Segundos));
-        setItem(linha, 3, Numero(QString::number(static_cast<qint64>(porSegundo)), porSegundo));
-        setItem(linha, 4, Item(QString::fromUtf8(TResumoTabela::TextoCaminho(tabela.Caminho))));
-        setItem(linha, 5, Item(QString::fromUtf8(TResumoTabela::TextoConferencia(tabela.Conferencia))));
+        setItem(linha, 7, Numero(QString::number(static_cast<qint64>(porSegundo)), porSegundo));
+        setItem(linha, 8, Item(QString::fromUtf8(TResumoTabela::TextoCaminho(tabela.Caminho))));
+        setItem(linha, 9, Item(QString::fromUtf8(TResumoTabela::TextoConferencia(tabela.Conferencia))));
     }
     resizeColumnsToContents();
 }

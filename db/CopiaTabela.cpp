@@ -130,7 +130,9 @@ std::int64_t TCopiaTabela::Executar()
             [&] { FEscritor.Conexao().Protegido([&] { gravadas = Copiar(); }); });
         escopoOrigem.Concluir();
     } catch (EBancoDados& erro) {
-        erro.DefinirTabela(TabelaDaLeitura(FLeitor.SQLLeitura()));
+        // The writing side's select names the table alone; the reading side's may go on with a
+        // condition.
+        erro.DefinirTabela(TabelaDaLeitura(FEscritor.SQLLeitura()));
         throw;
     }
     return gravadas;
@@ -165,16 +167,21 @@ std::int64_t TCopiaTabela::Copiar()
         FBancoConjuntos = origem.Banco();
     }
     const TConjuntosCaracteres& conjuntos = FConjuntos;
-    TLeitorTabela leitor(origem.Anexo(), origem.Transacao(), sqlLeitura, conjuntos);
+    TLeitorTabela leitor(origem.Anexo(), origem.Transacao(), sqlLeitura, conjuntos,
+                         FFiltro ? &FFiltro->Parametro : nullptr);
 
     try {
         if (!destino.EmTransacao())
             destino.IniciarTransacao();
         TDestinoCopia descricao = DescreverDestino(destino, sqlEscrita, conjuntos);
-        if (descricao.Colunas.size() != leitor.Formato().Colunas.size())
+        const std::size_t lidas = leitor.Formato().Colunas.size();
+        if (FFiltro ? descricao.Colunas.size() > lidas : descricao.Colunas.size() != lidas)
             throw EBancoDados::DaCamada("A leitura da origem e a do destino não têm as mesmas "
                                         "colunas.");
-        TEscritorTabela escritor(destino, leitor.Formato(), std::move(descricao), conjuntos,
+        // The columns only the filter sees are not written.
+        TFormatoLinha formatoEscrita = leitor.Formato();
+        formatoEscrita.Colunas.resize(descricao.Colunas.size());
+        TEscritorTabela escritor(destino, formatoEscrita, std::move(descricao), conjuntos,
                                  FCancelamento);
 
         auto ultimoAviso = TRelogio::now();
@@ -232,9 +239,24 @@ std::int64_t TCopiaTabela::Copiar()
                     const unsigned char* linha = item.Bloco.Dados.data() + r * tamanho;
                     const TValorBlob* blobs =
                         blobsPorLinha ? item.Bloco.Blobs.data() + r * blobsPorLinha : nullptr;
-                    bool temLongo = false;
+                    std::size_t longos = 0;
                     for (std::size_t b = 0; b < blobsPorLinha; ++b)
-                        temLongo = temLongo || blobs[b].Estado == TValorBlob::TEstado::Longo;
+                        longos += blobs[b].Estado == TValorBlob::TEstado::Longo;
+                    const bool temLongo = longos > 0;
+                    if (FFiltro && !FFiltro->Aceitar(TLinhaLida(leitor.Formato(), linha))) {
+                        // The segments of its long blobs follow the row in the queue.
+                        for (std::size_t fins = 0; fins < longos;) {
+                            TItemFila segmento = leitor.Fila().Retirar();
+                            if (segmento.Tipo == TItemFila::TTipo::Erro)
+                                std::rethrow_exception(segmento.Erro);
+                            if (segmento.Tipo == TItemFila::TTipo::FimBlob)
+                                ++fins;
+                            else if (segmento.Tipo != TItemFila::TTipo::Segmento)
+                                throw EBancoDados::DaCamada(
+                                    "Um blob longo terminou sem o seu fim.");
+                        }
+                        continue;
+                    }
                     if (temLongo) {
                         // Each such row may take long: a stop is seen row by row.
                         if (FCancelamento)

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "ConjuntosCaracteres.h"
+#include "LinhaLida.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,14 @@ private:
 // The table a select text "select <columns> from <table>" reads, as the operator wrote it:
 // the last name of the text, without its quotes.
 std::string TabelaDaLeitura(const std::string& sql);
+
+// Which rows a copy of part of a table writes. The reading side's select takes one input, a
+// text given these bytes, and may deliver columns after the ones it shares with the writing
+// side's select: only Aceitar sees them.
+struct TFiltroCopia {
+    std::string Parametro;
+    std::function<bool(const TLinhaLida& linha)> Aceitar;
+};
 
 // Copies every row of one table from the source connection into the table of the same name
 // on the destination, given a select text "select <columns> from <table>" set on both sides.
@@ -55,6 +65,8 @@ public:
     // Polled between two chunks, rows with long blobs and their segments; a requested stop
     // ends the copy like a failure would.
     void DefinirCancelamento(const TCancelamento* cancelamento) noexcept;
+    // The next copies write only the rows the filter accepts; none: every row.
+    void DefinirFiltro(std::optional<TFiltroCopia> filtro) { FFiltro = std::move(filtro); }
 
     // The row counts of the multi-row statements the last copy prepared, ascending: what a
     // table costs in prepares, for tests and the benchmark.
@@ -73,5 +85,6 @@ private:
     std::string FBancoConjuntos;
     TConjuntosCaracteres FConjuntos;
     const TCancelamento* FCancelamento = nullptr;
+    std::optional<TFiltroCopia> FFiltro;
     std::vector<std::size_t> FContagensPreparadas;
 };

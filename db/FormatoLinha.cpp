@@ -4,6 +4,7 @@
 #include "Firebird.h"
 
 #include <algorithm>
+#include <cstring>
 
 using namespace Firebird;
 
@@ -26,6 +27,75 @@ TFormatoLinha TFormatoLinha::De(IMessageMetadata* meta)
     }
     formato.TamanhoMensagem = meta->getMessageLength(&status);
     return formato;
+}
+
+std::string BytesColunas(const TFormatoLinha& formato, const unsigned char* linha,
+                         const std::vector<std::size_t>& colunas)
+{
+    std::string bytes;
+    for (std::size_t c : colunas) {
+        const TColunaMensagem& coluna = formato.Colunas.at(c);
+        const bool nulo = *reinterpret_cast<const short*>(linha + coluna.DeslocamentoNulo) != 0;
+        bytes += nulo ? '\1' : '\0';
+        if (nulo)
+            continue;
+        const auto* dado = reinterpret_cast<const char*>(linha + coluna.Deslocamento);
+        std::size_t tamanho = coluna.Tamanho;
+        if (coluna.Tipo == SQL_VARYING) {
+            std::uint16_t usado;
+            std::memcpy(&usado, dado, sizeof usado);
+            tamanho = sizeof usado + std::min<std::size_t>(usado, coluna.Tamanho);
+        }
+        bytes.append(dado, tamanho);
+    }
+    return bytes;
+}
+
+std::int64_t InteiroColuna(const TFormatoLinha& formato, const unsigned char* linha, std::size_t i)
+{
+    const TColunaMensagem& coluna = formato.Colunas.at(i);
+    if (*reinterpret_cast<const short*>(linha + coluna.DeslocamentoNulo))
+        return 0;
+    const unsigned char* dado = linha + coluna.Deslocamento;
+    if (coluna.Escala == 0) {
+        switch (coluna.Tipo) {
+        case SQL_SHORT: {
+            std::int16_t valor;
+            std::memcpy(&valor, dado, sizeof valor);
+            return valor;
+        }
+        case SQL_LONG: {
+            std::int32_t valor;
+            std::memcpy(&valor, dado, sizeof valor);
+            return valor;
+        }
+        case SQL_INT64: {
+            std::int64_t valor;
+            std::memcpy(&valor, dado, sizeof valor);
+            return valor;
+        }
+        default:
+            break;
+        }
+    }
+    throw EBancoDados::DaCamada("A coluna " + std::to_string(i + 1) +
+                                " da leitura não é um número inteiro.");
+}
+
+std::vector<unsigned char> MensagemTexto(IMessageMetadata* entrada, const std::string& valor)
+{
+    fb::TStatus status;
+    if (entrada->getCount(&status) != 1 || (entrada->getType(&status, 0) & ~1u) != SQL_VARYING ||
+        entrada->getLength(&status, 0) < valor.size())
+        throw EBancoDados::DaCamada("A leitura não recebe um texto de " +
+                                    std::to_string(valor.size()) + " bytes.");
+    std::vector<unsigned char> mensagem(entrada->getMessageLength(&status));
+    const auto tamanho = static_cast<std::uint16_t>(valor.size());
+    unsigned char* dado = mensagem.data() + entrada->getOffset(&status, 0);
+    std::memcpy(dado, &tamanho, sizeof tamanho);
+    std::memcpy(dado + sizeof tamanho, valor.data(), valor.size());
+    std::memset(mensagem.data() + entrada->getNullOffset(&status, 0), 0, sizeof(short));
+    return mensagem;
 }
 
 const std::string& NomeConjunto(unsigned id, const TConjuntosCaracteres& conjuntos)

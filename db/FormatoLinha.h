@@ -4,6 +4,7 @@
 
 #include <firebird/Interface.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,6 +31,21 @@ struct TFormatoLinha {
 
     static TFormatoLinha De(Firebird::IMessageMetadata* meta);
 };
+
+// The values of some columns of a row, as bytes that two rows share exactly when each of those
+// columns holds the same value in both (read by statements that describe it alike): per column
+// its NULL flag, then its value as the message lays it out, a varying text by its length.
+std::string BytesColunas(const TFormatoLinha& formato, const unsigned char* linha,
+                         const std::vector<std::size_t>& colunas);
+
+// Column i of a row as a 64-bit integer: a smallint, integer or bigint without decimals (NULL
+// reads as 0); any other type fails.
+std::int64_t InteiroColuna(const TFormatoLinha& formato, const unsigned char* linha,
+                           std::size_t i);
+
+// A statement's input message with its one parameter, a text, holding these bytes.
+std::vector<unsigned char> MensagemTexto(Firebird::IMessageMetadata* entrada,
+                                         const std::string& valor);
 
 // The name of a character set by id; an id the server did not list fails.
 const std::string& NomeConjunto(unsigned id, const TConjuntosCaracteres& conjuntos);

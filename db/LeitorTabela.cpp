@@ -17,7 +17,7 @@ constexpr std::size_t LimiteFila = 4 << 20;
 } // namespace
 
 TLeitorTabela::TLeitorTabela(IAttachment* anexo, ITransaction* transacao, const std::string& sql,
-                             const TConjuntosCaracteres& conjuntos)
+                             const TConjuntosCaracteres& conjuntos, const std::string* parametro)
     : FAnexo(anexo), FTransacao(transacao), FFila(LimiteFila)
 {
     fb::TStatus status;
@@ -60,7 +60,15 @@ TLeitorTabela::TLeitorTabela(IAttachment* anexo, ITransaction* transacao, const 
         formato.TemBlob = true;
         FFormato = formato;
     }
-    FCursor.reset(FComando->openCursor(&status, transacao, nullptr, nullptr, FMetadados.get(), 0));
+    if (!parametro) {
+        FCursor.reset(
+            FComando->openCursor(&status, transacao, nullptr, nullptr, FMetadados.get(), 0));
+        return;
+    }
+    fb::TMetadados entrada(FComando->getInputMetadata(&status));
+    std::vector<unsigned char> mensagem = MensagemTexto(entrada.get(), *parametro);
+    FCursor.reset(FComando->openCursor(&status, transacao, entrada.get(), mensagem.data(),
+                                       FMetadados.get(), 0));
 }
 
 fb::TComando TLeitorTabela::Preparar(const std::string& sql)

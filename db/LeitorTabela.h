@@ -18,9 +18,11 @@ public:
     // ones are opened one by one.
     static constexpr std::size_t LimiteBlobNaLinha = 4000;
 
-    // Prepares and opens the select on the source attachment inside the given transaction.
+    // Prepares and opens the select on the source attachment inside the given transaction;
+    // a select with one input, a text, is given these bytes for it.
     TLeitorTabela(Firebird::IAttachment* anexo, Firebird::ITransaction* transacao,
-                  const std::string& sql, const TConjuntosCaracteres& conjuntos);
+                  const std::string& sql, const TConjuntosCaracteres& conjuntos,
+                  const std::string* parametro = nullptr);
     ~TLeitorTabela();
     TLeitorTabela(const TLeitorTabela&) = delete;
     TLeitorTabela& operator=(const TLeitorTabela&) = delete;

@@ -1,6 +1,7 @@
 #include "PassosTabelas.h"
 
 #include "AcompanhamentoMigracao.h"
+#include "AtualizacaoTabela.h"
 #include "Cancelamento.h"
 #include "Conexao.h"
 #include "ContagemOrigem.h"
@@ -107,13 +108,12 @@ void TPassosTabelas::ImportarTabelas()
 {
     TAcompanhamentoMigracao& acompanhamento = FContexto.Acompanhamento;
     FMantidas.clear();
+    FOcupadas.clear();
     FResumo.Limpar();
     FResumo.Iniciar();
     if (FProva) {
         FProva->Reiniciar();
-        FMantidas = FProva->TabelasIguais({FTabelas.begin(), FTabelas.end()});
-        for (TVereditoTabela& veredito : FMantidas)
-            veredito.Mantida = true;
+        CompararTabelas();
         for (bool mudou = true; mudou;) {
             mudou = false;
             for (const TChaveEstrangeira& chave : FChaves) {
@@ -131,7 +131,7 @@ void TPassosTabelas::ImportarTabelas()
 
     std::vector<std::string> recarregadas;
     for (const std::string& tabela : FTabelas)
-        if (!Mantida(tabela))
+        if (!Mantida(tabela) && !Atualizada(tabela))
             recarregadas.push_back(tabela);
     if (FProva)
         FProva->DefinirIndicesAtivos(TPassosIndices::Ativos(FContexto.ConexaoDestino));
@@ -141,16 +141,14 @@ void TPassosTabelas::ImportarTabelas()
     for (const std::string& tabela : FTabelas) {
         if (Mantida(tabela))
             acompanhamento.AdicionarLog("Mantendo tabela igual à da ORIGEM... " + tabela);
+        else if (Atualizada(tabela))
+            acompanhamento.AdicionarLog("Mantendo as linhas iguais às da ORIGEM... " + tabela);
         else
             LimparTabela(tabela);
         acompanhamento.Avancar(TBarra::Atual);
     }
 
-    std::vector<std::string> copiadas;
-    for (const std::string& tabela : FTabelas)
-        if (!Mantida(tabela))
-            copiadas.push_back(tabela);
-    TContagemOrigem contagem(FContexto.ConexaoOrigem, std::move(copiadas), acompanhamento);
+    TContagemOrigem contagem(FContexto.ConexaoOrigem, recarregadas, acompanhamento);
     struct TEsquecerContagem {
         TContagemOrigem*& Contagem;
         ~TEsquecerContagem() { Contagem = nullptr; }
@@ -171,7 +169,10 @@ void TPassosTabelas::ImportarTabelas()
         if (Mantida(tabela)) {
             RegistrarMantida(tabela);
         } else {
-            ImportarTabela(tabela);
+            if (Atualizada(tabela))
+                AtualizarTabela(tabela);
+            else
+                ImportarTabela(tabela);
             FIndices.Ativar(tabela);
             if (antecipada)
                 antecipada->Provar(FProva->Tabela(tabela));
@@ -197,6 +198,63 @@ void TPassosTabelas::ImportarTabelas()
     acompanhamento.Avancar(TBarra::Total);
 }
 
+// The look before the copy: which tables the destination already holds equal (kept), which
+// differ in few enough rows to be brought up to date row by row, and, by omission, which are
+// emptied and refilled. The bar counts the tables whose digests are read.
+void TPassosTabelas::CompararTabelas()
+{
+    TAcompanhamentoMigracao& acompanhamento = FContexto.Acompanhamento;
+    acompanhamento.Reiniciar(TBarra::Atual, FTabelas.Quantidade());
+    for (TTabelaOcupada& ocupada : FProva->CompararOcupadas(
+             {FTabelas.begin(), FTabelas.end()}, ParcelaMaximaAtualizacao,
+             [&acompanhamento](const std::string& tabela) {
+                 acompanhamento.DefinirAtividade("Comparando a tabela " + tabela +
+                                                 " com a da ORIGEM...");
+                 acompanhamento.Avancar(TBarra::Atual);
+             })) {
+        if (ocupada.Igual()) {
+            TVereditoTabela veredito;
+            veredito.Tabela = ocupada.Tabela;
+            veredito.Igual = true;
+            veredito.LinhasOrigem = ocupada.LinhasOrigem;
+            veredito.LinhasDestino = ocupada.LinhasDestino;
+            veredito.Mantida = true;
+            FMantidas.push_back(std::move(veredito));
+        } else if (ocupada.Faixas) {
+            // Past the share, the rows the update would read and write cost more than
+            // emptying the table and copying it whole.
+            const std::int64_t maior = std::max(ocupada.LinhasOrigem, ocupada.LinhasDestino);
+            if (static_cast<double>(ocupada.Faixas->LinhasDiferentes()) >
+                ParcelaMaximaAtualizacao * static_cast<double>(maior))
+                ocupada.Faixas.reset();
+        }
+        FOcupadas.emplace(ocupada.Tabela, std::move(ocupada));
+    }
+}
+
+bool TPassosTabelas::Atualizada(const std::string& tabela) const
+{
+    if (Mantida(tabela) || tabela == TabelaVersao)
+        return false;
+    const auto ocupada = FOcupadas.find(tabela);
+    return ocupada != FOcupadas.end() && ocupada->second.Faixas && !ocupada->second.Igual();
+}
+
+std::vector<std::string> TPassosTabelas::Atualizadas() const
+{
+    std::vector<std::string> tabelas;
+    for (const std::string& tabela : FTabelas)
+        if (Atualizada(tabela))
+            tabelas.push_back(tabela);
+    return tabelas;
+}
+
+std::int64_t TPassosTabelas::LinhasAntes(const std::string& tabela) const
+{
+    const auto ocupada = FOcupadas.find(tabela);
+    return ocupada == FOcupadas.end() ? 0 : ocupada->second.LinhasDestino;
+}
+
 bool TPassosTabelas::Mantida(const std::string& tabela) const
 {
     for (const TVereditoTabela& veredito : FMantidas)
@@ -209,7 +267,9 @@ void TPassosTabelas::RegistrarMantida(const std::string& tabela)
 {
     for (const TVereditoTabela& veredito : FMantidas)
         if (veredito.Tabela == tabela)
-            FResumo.Registrar({tabela, veredito.LinhasDestino, 0, TCaminhoResumo::Mantida});
+            FResumo.Registrar({tabela, veredito.LinhasDestino, 0, TCaminhoResumo::Mantida,
+                               TConferenciaResumo::NaoConferida, 0, 0, 0,
+                               veredito.LinhasDestino});
 }
 
 void TPassosTabelas::LimparTabela(const std::string& tabela)
@@ -268,7 +328,9 @@ void TPassosTabelas::ImportarTabela(const std::string& tabela)
         const std::chrono::duration<double> decorrido = std::chrono::steady_clock::now() - inicio;
         const bool servidor = pelaCopiaExterna && copia.Caminho() == TCaminhoCopia::Servidor;
         FResumo.Registrar({tabela, escritas, decorrido.count(),
-                           servidor ? TCaminhoResumo::Servidor : TCaminhoResumo::Cliente});
+                           servidor ? TCaminhoResumo::Servidor : TCaminhoResumo::Cliente,
+                           TConferenciaResumo::NaoConferida, escritas, 0,
+                           tabela == TabelaVersao && escritas == 0 ? 0 : LinhasAntes(tabela), 0});
     };
     try {
         if (pelaCopiaExterna)
@@ -286,6 +348,53 @@ void TPassosTabelas::ImportarTabela(const std::string& tabela)
     }
     acompanhamento.ConcluirTabela();
     registrar();
+}
+
+void TPassosTabelas::AtualizarTabela(const std::string& tabela)
+{
+    FContexto.Cancelamento.Verificar();
+    TAcompanhamentoMigracao& acompanhamento = FContexto.Acompanhamento;
+    IRelatorioMigracao& relatorio = acompanhamento.Relatorio();
+    acompanhamento.AdicionarLog("Atualizando tabela... " + tabela);
+    acompanhamento.IniciarTabela(tabela, -1);
+    const TTabelaOcupada& ocupada = FOcupadas.at(tabela);
+    const auto inicio = std::chrono::steady_clock::now();
+    const auto segundos = [&inicio] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+    };
+    std::int64_t gravadas = 0;
+    TContagemLinhas contagem;
+    try {
+        TAtualizacaoTabela atualizacao(FContexto, batMove);
+        contagem = atualizacao.Executar(
+            FProva->Tabela(tabela), *ocupada.Faixas, ocupada.LinhasDestino,
+            [&](const TContagemLinhas& aGravar) {
+                acompanhamento.IniciarTabela(tabela, aGravar.Inseridas + 2 * aGravar.Atualizadas +
+                                                         aGravar.Excluidas);
+            },
+            [&](std::int64_t linhas) {
+                gravadas = linhas;
+                const double porSegundo =
+                    segundos() > 0 ? static_cast<double>(linhas) / segundos() : 0.0;
+                acompanhamento.ProgressoTabela(linhas, porSegundo);
+                relatorio.ProgressoCopia(tabela, linhas, porSegundo);
+            });
+    } catch (...) {
+        // A table the update fails on is summed up too, with the rows it had deleted and
+        // copied.
+        FResumo.Registrar({tabela, gravadas, segundos(), TCaminhoResumo::Atualizada});
+        throw;
+    }
+    acompanhamento.ConcluirTabela();
+    acompanhamento.AdicionarLog(
+        "Tabela " + tabela + " atualizada: " + std::to_string(contagem.Inseridas) +
+        " linhas inseridas, " + std::to_string(contagem.Atualizadas) + " atualizadas, " +
+        std::to_string(contagem.Excluidas) + " excluídas e " + std::to_string(contagem.Mantidas) +
+        " mantidas.");
+    FResumo.Registrar({tabela, contagem.Mantidas + contagem.Atualizadas + contagem.Inseridas,
+                       segundos(), TCaminhoResumo::Atualizada, TConferenciaResumo::NaoConferida,
+                       contagem.Inseridas, contagem.Atualizadas, contagem.Excluidas,
+                       contagem.Mantidas});
 }
 
 std::int64_t TPassosTabelas::CopiarTabelaVersao(const std::string& tabela)

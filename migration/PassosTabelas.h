@@ -8,6 +8,7 @@
 #include "EnderecoExterno.h"
 #include "ListaTextos.h"
 #include "PassosIndices.h"
+#include "ProvaMigracao.h"
 #include "ResultadoProva.h"
 #include "ResumoMigracao.h"
 
@@ -30,9 +31,16 @@ class TProvaMigracao;
 // (TPassosIndices).
 //
 // Given a proof, a table whose destination already holds the source's rows (count, then
-// digest) is kept as it is: a run after one that failed part way copies only what is missing.
+// digests by ranges) is kept as it is: a run after one that failed part way copies only what
+// is missing. A table whose destination holds rows of which only a part differs is brought up
+// to date row by row (TAtualizacaoTabela): its unchanged rows are not written.
 class TPassosTabelas {
 public:
+    // The largest share of a table's rows that may lie in the ranges that differ for it to be
+    // brought up to date row by row rather than emptied and refilled (see
+    // docs/notes/row-sync.md).
+    static constexpr double ParcelaMaximaAtualizacao = 0.5;
+
     explicit TPassosTabelas(const TContextoMigracao& contexto);
 
     // Whether the destination's server can read the source itself, asked before anything
@@ -66,13 +74,19 @@ public:
     }
     // The verdicts of the tables this run kept as they were.
     const std::vector<TVereditoTabela>& Mantidas() const noexcept { return FMantidas; }
+    // The tables this run brought up to date row by row.
+    std::vector<std::string> Atualizadas() const;
     // Each table's rows, time and way, as the copy went (the table it failed on included);
     // begun by ImportarTabelas.
     TResumoMigracao& Resumo() noexcept { return FResumo; }
 
 private:
+    void CompararTabelas();
     void LimparTabela(const std::string& tabela);
     void ImportarTabela(const std::string& tabela);
+    void AtualizarTabela(const std::string& tabela);
+    bool Atualizada(const std::string& tabela) const;
+    std::int64_t LinhasAntes(const std::string& tabela) const;
     std::int64_t CopiarTabelaVersao(const std::string& tabela);
     // The rows of every table to copy in the source, for the displays to measure the copy
     // by; counted right before it, on the source, which the run does not change meanwhile.
@@ -95,6 +109,8 @@ private:
     TProvaMigracao* FProva = nullptr;
     TPassosIndices FIndices;
     std::vector<TVereditoTabela> FMantidas;
+    // What the look before the copy found of each table the destination held rows of.
+    std::map<std::string, TTabelaOcupada> FOcupadas;
     std::vector<TChaveEstrangeira> FChaves;
     TResumoMigracao FResumo;
 };

@@ -18,6 +18,8 @@ const char* TResumoTabela::TextoCaminho(TCaminhoResumo caminho)
         return "cliente";
     case TCaminhoResumo::Mantida:
         return "mantida";
+    case TCaminhoResumo::Atualizada:
+        return "atualizada";
     }
     return "";
 }
@@ -102,33 +104,49 @@ std::string Direita(const std::string& texto, std::size_t largura)
 
 std::vector<std::string> TResumoMigracao::Linhas() const
 {
-    struct TColunas {
-        std::string Tabela, Linhas, Segundos, PorSegundo, Caminho, Conferencia;
-    };
-    std::vector<TColunas> colunas{{"Tabela", "Linhas", "Segundos", "Linhas/s", "Caminho",
-                                   "Conferência"}};
-    for (const TResumoTabela& tabela : FTabelas)
+    // Left-aligned columns: the table's name, the way and the verdict; the rest are numbers.
+    const std::vector<bool> aEsquerda = {true,  false, false, false, false,
+                                         false, false, false, true,  true};
+    std::vector<std::vector<std::string>> colunas{{"Tabela", "Linhas", "Inseridas", "Atualizadas",
+                                                   "Excluídas", "Mantidas", "Segundos",
+                                                   "Linhas/s", "Caminho", "Conferência"}};
+    TResumoTabela total;
+    for (const TResumoTabela& tabela : FTabelas) {
         colunas.push_back({tabela.Tabela, std::to_string(tabela.Linhas),
+                           std::to_string(tabela.Inseridas), std::to_string(tabela.Atualizadas),
+                           std::to_string(tabela.Excluidas), std::to_string(tabela.Mantidas),
                            FormatarSegundos(tabela.Segundos),
                            std::to_string(std::llround(tabela.LinhasPorSegundo())),
                            TResumoTabela::TextoCaminho(tabela.Caminho),
                            TResumoTabela::TextoConferencia(tabela.Conferencia)});
-    std::size_t l[5] = {};
-    for (const TColunas& c : colunas) {
-        l[0] = std::max(l[0], Largura(c.Tabela));
-        l[1] = std::max(l[1], Largura(c.Linhas));
-        l[2] = std::max(l[2], Largura(c.Segundos));
-        l[3] = std::max(l[3], Largura(c.PorSegundo));
-        l[4] = std::max(l[4], Largura(c.Caminho));
+        total.Inseridas += tabela.Inseridas;
+        total.Atualizadas += tabela.Atualizadas;
+        total.Excluidas += tabela.Excluidas;
+        total.Mantidas += tabela.Mantidas;
     }
+    std::vector<std::size_t> larguras(aEsquerda.size(), 0);
+    for (const auto& c : colunas)
+        for (std::size_t i = 0; i < c.size(); ++i)
+            larguras[i] = std::max(larguras[i], Largura(c[i]));
 
     std::vector<std::string> linhas{"Resumo da importação:"};
-    for (const TColunas& c : colunas)
-        linhas.push_back(Esquerda(c.Tabela, l[0]) + "  " + Direita(c.Linhas, l[1]) + "  " +
-                         Direita(c.Segundos, l[2]) + "  " + Direita(c.PorSegundo, l[3]) + "  " +
-                         Esquerda(c.Caminho, l[4]) + "  " + c.Conferencia);
+    for (const auto& c : colunas) {
+        std::string linha;
+        for (std::size_t i = 0; i < c.size(); ++i) {
+            // The last column is not padded: no line ends in blanks.
+            const bool ultima = i + 1 == c.size();
+            linha += (i ? "  " : "") + (ultima      ? c[i]
+                                        : aEsquerda[i] ? Esquerda(c[i], larguras[i])
+                                                       : Direita(c[i], larguras[i]));
+        }
+        linhas.push_back(linha);
+    }
     linhas.push_back("Total: " + std::to_string(FTabelas.size()) + " tabelas, " +
-                     std::to_string(TotalLinhas()) + " linhas, " +
+                     std::to_string(TotalLinhas()) + " linhas (" +
+                     std::to_string(total.Inseridas) + " inseridas, " +
+                     std::to_string(total.Atualizadas) + " atualizadas, " +
+                     std::to_string(total.Excluidas) + " excluídas, " +
+                     std::to_string(total.Mantidas) + " mantidas), " +
                      FormatarSegundos(TotalSegundos()) + " s");
     return linhas;
 }

@@ -11,6 +11,7 @@ enum class TCaminhoResumo {
     Servidor, // pulled by the destination's server from the source's
     Cliente,  // read and sent by this program
     Mantida,  // it already equalled the source's and was kept as it was
+    Atualizada, // brought up to date row by row: only its changed rows were written
 };
 
 // What the proof said of one table; a run that ended before the proof leaves it unproven.
@@ -19,11 +20,19 @@ enum class TConferenciaResumo { NaoConferida, Igual, Diferente };
 // One table of a run's summary.
 struct TResumoTabela {
     std::string Tabela;
-    // Rows written by the copy; for a kept table, the rows it holds.
+    // Rows written by the copy; for a kept table, the rows it holds; for one brought up to
+    // date, the rows it holds afterwards.
     std::int64_t Linhas = 0;
     double Segundos = 0;
     TCaminhoResumo Caminho = TCaminhoResumo::Cliente;
     TConferenciaResumo Conferencia = TConferenciaResumo::NaoConferida;
+    // What happened to the destination's rows: copied in, written anew with the source's
+    // values, deleted, left as they were. A refilled table's old rows count as deleted and
+    // its new ones as inserted.
+    std::int64_t Inseridas = 0;
+    std::int64_t Atualizadas = 0;
+    std::int64_t Excluidas = 0;
+    std::int64_t Mantidas = 0;
 
     double LinhasPorSegundo() const;
     static const char* TextoCaminho(TCaminhoResumo caminho);

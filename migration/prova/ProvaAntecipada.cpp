@@ -11,14 +11,7 @@ namespace {
 
 using TLado = TTabelaProva::TLado;
 
-// The oldest transaction of the database that may still write (open, not read-only), and
-// the reader's own number, which every transaction begun after it exceeds. Taken in a
-// transaction before the digest's: a writer that committed between the digest's snapshot and
-// a later look would be seen neither active nor in the digest.
-struct TEscritores {
-    std::int64_t MaisAntigo = 0; // 0: none
-    std::int64_t Leitor = 0;
-};
+} // namespace
 
 TEscritores LerEscritores(TConexao& conexao)
 {
@@ -31,7 +24,10 @@ TEscritores LerEscritores(TConexao& conexao)
     });
 }
 
-} // namespace
+bool TEscritores::Confiavel(std::int64_t versao) const noexcept
+{
+    return versao < Leitor && (MaisAntigo == 0 || MaisAntigo > versao);
+}
 
 // The mark cannot tell a later write when a transaction that may still write the table is not
 // newer than the table's newest version. Otherwise any later write shows as a newer version,
@@ -45,9 +41,7 @@ TLeituraLado LerLadoMarcado(TConexao& conexao, const TTabelaProva& tabela,
         EmLeitura(conexao, [&](TConexao& c) { return LerLinha(c, tabela.SQLResumo(lado, true)); });
     leitura.Marca = {leitura.Resumo.front(), leitura.Resumo.back()};
     leitura.Resumo.pop_back();
-    const std::int64_t versao = leitura.Marca.Versao;
-    leitura.MarcaConfiavel = versao < escritores.Leitor &&
-                             (escritores.MaisAntigo == 0 || escritores.MaisAntigo > versao);
+    leitura.MarcaConfiavel = escritores.Confiavel(leitura.Marca.Versao);
     return leitura;
 }
 

@@ -42,6 +42,21 @@ struct TLeituraLado {
     bool MarcaConfiavel = false;
 };
 
+// The oldest transaction of a database that may still write (open, not read-only; 0: none),
+// and the reader's own number, which every transaction begun after it exceeds. Read in a
+// transaction before a marked reading's: a writer that committed between that reading's
+// snapshot and a later look would be seen neither active nor in the reading.
+struct TEscritores {
+    std::int64_t MaisAntigo = 0;
+    std::int64_t Leitor = 0;
+
+    // Whether a reading whose newest record version is this one can tell any later write of
+    // its rows: only when no transaction that may still write is as old as that version.
+    bool Confiavel(std::int64_t versao) const noexcept;
+};
+
+TEscritores LerEscritores(TConexao& conexao);
+
 // One side's digest and mark of a table, read in one snapshot.
 TLeituraLado LerLadoMarcado(TConexao& conexao, const TTabelaProva& tabela,
                                            TTabelaProva::TLado lado);

@@ -24,27 +24,6 @@ using TLado = TTabelaProva::TLado;
 // Tables the tool keeps for itself in the destination: never copied, never proven.
 const char* const TabelasDaFerramenta[] = {"NEWDATABASE_CHAVES_PENDENTES"};
 
-// The same reading on both databases at once, each on its own attachment: the source's on a
-// thread of its own, the destination's on the caller's. Returns the source's result first.
-// The function begins its own transactions.
-template <typename TFuncao>
-auto NosDoisLadosSemLeitura(TConexao& origem, TConexao& destino, TFuncao funcao)
-{
-    auto futuro = std::async(std::launch::async,
-                             [&origem, &funcao] { return funcao(origem, TLado::Origem); });
-    auto doDestino = funcao(destino, TLado::Destino);
-    return std::make_pair(futuro.get(), std::move(doDestino));
-}
-
-// The same, each side in one read-only snapshot.
-template <typename TFuncao>
-auto NosDoisLados(TConexao& origem, TConexao& destino, TFuncao funcao)
-{
-    return NosDoisLadosSemLeitura(origem, destino, [&funcao](TConexao& conexao, TLado lado) {
-        return EmLeitura(conexao, [&](TConexao& c) { return funcao(c, lado); });
-    });
-}
-
 std::string TextoChave(const TTabelaProva& tabela, const TConsulta& consulta)
 {
     std::string texto;
@@ -219,7 +198,9 @@ TProvaMigracao::Marcas(const std::vector<std::string>& nomes)
     });
 }
 
-std::vector<TVereditoTabela> TProvaMigracao::TabelasIguais(const std::vector<std::string>& nomes)
+std::vector<TTabelaOcupada>
+TProvaMigracao::CompararOcupadas(const std::vector<std::string>& nomes, double parcelaDiferente,
+                                 const std::function<void(const std::string&)>& aoComparar)
 {
     for (const std::string& nome : nomes)
         Tabela(nome);
@@ -232,52 +213,48 @@ std::vector<TVereditoTabela> TProvaMigracao::TabelasIguais(const std::vector<std
                                    NomeSql(nome) + ")")
                 .at(0) > 0)
             ocupadas.push_back(nome);
-    // Counts next: they rule out most tables that differ for a fraction of a digest's cost.
+    // Counts next: a table whose counts differ by more than the share is refilled without
+    // reading its digests.
     const auto [origem, destino] = Contagens(ocupadas);
-    std::vector<std::string> candidatas;
-    for (std::size_t t = 0; t < ocupadas.size(); ++t)
-        if (origem[t] == destino[t] && origem[t] > 0)
-            candidatas.push_back(ocupadas[t]);
-    // Each digest is read with its table's mark, so that the end can tell whether anything
-    // wrote a kept table since; a table whose mark cannot tell that is digested again then.
-    std::vector<const TTabelaProva*> tabelas;
-    for (const std::string& nome : candidatas)
-        tabelas.push_back(&Tabela(nome));
-    using TLeituras = std::vector<std::optional<TLeituraLado>>;
-    const auto [lidasOrigem, lidasDestino] =
-        NosDoisLadosSemLeitura(FOrigem, FDestino, [&tabelas](TConexao& conexao, TLado lado) {
-            TLeituras leituras;
-            for (const TTabelaProva* tabela : tabelas) {
-                try {
-                    leituras.emplace_back(LerLadoMarcado(conexao, *tabela, lado));
-                } catch (const EBancoDados&) {
-                    // A value the destination's type cannot hold: the table is refilled.
-                    if (!conexao.Conectado())
-                        throw;
-                    leituras.push_back(std::nullopt);
-                }
+    std::vector<TTabelaOcupada> tabelas;
+    for (std::size_t t = 0; t < ocupadas.size(); ++t) {
+        TTabelaOcupada tabela;
+        tabela.Tabela = ocupadas[t];
+        tabela.LinhasOrigem = origem[t];
+        tabela.LinhasDestino = destino[t];
+        const std::int64_t maior = std::max(origem[t], destino[t]);
+        const std::int64_t diferenca = origem[t] > destino[t] ? origem[t] - destino[t]
+                                                              : destino[t] - origem[t];
+        if (static_cast<double>(diferenca) <= parcelaDiferente * static_cast<double>(maior)) {
+            if (aoComparar)
+                aoComparar(tabela.Tabela);
+            try {
+                tabela.Faixas = CompararFaixas(FOrigem, FDestino, Tabela(tabela.Tabela),
+                                               FaixasPara(maior));
+            } catch (const EBancoDados&) {
+                // A value the destination's type cannot hold: the table is refilled, and the
+                // proof names the value.
+                if (!FOrigem.Conectado() || !FDestino.Conectado())
+                    throw;
             }
-            return leituras;
-        });
-    std::vector<TVereditoTabela> iguais;
-    for (std::size_t t = 0; t < tabelas.size(); ++t) {
-        const std::optional<TLeituraLado>& origem = lidasOrigem[t];
-        const std::optional<TLeituraLado>& destino = lidasDestino[t];
-        if (!origem || !destino || origem->Resumo != destino->Resumo)
-            continue;
-        const bool marcada = origem->MarcaConfiavel && destino->MarcaConfiavel;
-        TTabelaAntecipada mantida;
-        mantida.Veredito.Tabela = tabelas[t]->Nome;
-        mantida.Veredito.LinhasOrigem = origem->Marca.Linhas;
-        mantida.Veredito.LinhasDestino = destino->Marca.Linhas;
-        mantida.Veredito.Igual = true;
-        mantida.Origem = origem->Marca;
-        mantida.Destino = destino->Marca;
-        iguais.push_back(mantida.Veredito);
-        if (marcada)
-            FMarcasMantidas[tabelas[t]->Nome] = std::move(mantida);
+        }
+        // Each kept table's digests were read with its marks, so that the end can tell
+        // whether anything wrote it since; a table whose marks cannot tell that is digested
+        // again then.
+        if (tabela.Igual() && tabela.Faixas->Origem.MarcaConfiavel &&
+            tabela.Faixas->Destino.MarcaConfiavel) {
+            TTabelaAntecipada mantida;
+            mantida.Veredito.Tabela = tabela.Tabela;
+            mantida.Veredito.LinhasOrigem = tabela.LinhasOrigem;
+            mantida.Veredito.LinhasDestino = tabela.LinhasDestino;
+            mantida.Veredito.Igual = true;
+            mantida.Origem = tabela.Faixas->Origem.Marca;
+            mantida.Destino = tabela.Faixas->Destino.Marca;
+            FMarcasMantidas[tabela.Tabela] = std::move(mantida);
+        }
+        tabelas.push_back(std::move(tabela));
     }
-    return iguais;
+    return tabelas;
 }
 
 // Narrows a differing table down: the rows' digests summed per range of the key's hash on both

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "ComparacaoFaixas.h"
 #include "ListaTextos.h"
 #include "ProvaAntecipada.h"
 #include "ResultadoProva.h"
 #include "TabelaProva.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -20,6 +23,19 @@ class TConexao;
 class EProvaDiferente : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// What the look before a rerun's copy found of one table whose destination holds rows.
+struct TTabelaOcupada {
+    std::string Tabela;
+    std::int64_t LinhasOrigem = 0;
+    std::int64_t LinhasDestino = 0;
+    // Both sides' ranges, read when the counts left room for keeping the table or bringing it
+    // up to date row by row, and when both sides could be digested.
+    std::optional<TComparacaoFaixas> Faixas;
+
+    // Every range alike: the destination holds the source's rows.
+    bool Igual() const { return Faixas && LinhasOrigem > 0 && Faixas->Igual(); }
 };
 
 // Proves a pair: each copied table's row count and content digest, computed by each server on
@@ -63,10 +79,15 @@ public:
     // and the tool's own.
     std::vector<std::string> TabelasCopiadas(const TListaTextos& excecoes);
 
-    // Which tables already hold the source's rows (count first, then digest), without looking
-    // for the differing keys: what a rerun keeps. Tables with no rows on either side are left
-    // out, refilling them costs nothing. Each kept table's marks are noted for Provar.
-    std::vector<TVereditoTabela> TabelasIguais(const std::vector<std::string>& tabelas);
+    // The tables whose destination already holds rows, compared with the source's: counts
+    // first, then, where the counts differ by no more than that share of the larger, both
+    // sides' digests by ranges of their rows' places (TTabelaProva::SQLFaixasLugar). Tables
+    // the destination holds no rows of are left out: refilling them costs nothing. The marks
+    // of each table found equal are noted for Provar, which keeps its verdict while they hold.
+    // aoComparar is told each table before its ranges are read.
+    std::vector<TTabelaOcupada>
+    CompararOcupadas(const std::vector<std::string>& tabelas, double parcelaDiferente,
+                     const std::function<void(const std::string&)>& aoComparar = {});
 
     // The whole proof of these tables and of the other objects. The tables a rerun kept, whose
     // digests it compared before changing anything, keep that verdict only where neither

@@ -38,7 +38,13 @@ std::int64_t Constante(std::uint64_t finalidade, std::size_t coluna, std::size_t
     return static_cast<std::int64_t>(z % static_cast<std::uint64_t>(Primo - 1)) + 1;
 }
 
-enum TFinalidade : std::uint64_t { PesoValor = 1, NuloColuna = 2, PesoChave = 3 };
+enum TFinalidade : std::uint64_t {
+    PesoValor = 1,
+    NuloColuna = 2,
+    PesoChave = 3,
+    PesoValor2 = 4,
+    NuloColuna2 = 5,
+};
 
 // One integer a value is taken apart into. Reduzida: it already lies within (-P, P), so that a
 // weight below P times it stays below 2^62 without folding it first. NaoNegativa: never below
@@ -214,24 +220,26 @@ std::string TTabelaProva::Valor(TLado lado, const TColunaProva& coluna) const
 // The column's factor, between 1 and the prime less 1: never 0, so no other factor of the
 // row can hide behind it. A fold that may be negative is moved above 0 first: by 2^62 when it
 // is small enough, else folded by the prime and moved by it.
-std::string TTabelaProva::Fator(TLado lado, std::size_t c) const
+std::string TTabelaProva::Fator(TLado lado, std::size_t c, bool segundo) const
 {
     const TColunaProva& coluna = Colunas[c];
-    const TDobra dobra = Dobra(Partes(coluna, Valor(lado, coluna)), PesoValor, c);
-    std::string valor = "coalesce(" + dobra.Sql + ", " + std::to_string(Constante(NuloColuna, c, 0)) + ")";
+    const TDobra dobra =
+        Dobra(Partes(coluna, Valor(lado, coluna)), segundo ? PesoValor2 : PesoValor, c);
+    std::string valor = "coalesce(" + dobra.Sql + ", " +
+                        std::to_string(Constante(segundo ? NuloColuna2 : NuloColuna, c, 0)) + ")";
     if (!dobra.NaoNegativa)
         valor = dobra.Pequena ? valor + " + 4611686018427387904"
                               : "mod(" + valor + ", " + P + ") + " + P;
     return "mod(" + valor + ", " + std::to_string(Primo - 1) + ") + 1";
 }
 
-std::string TTabelaProva::DigestoLinha(TLado lado) const
+std::string TTabelaProva::DigestoLinha(TLado lado, bool segundo) const
 {
     if (Colunas.empty())
         return "1";
-    std::string produto = Fator(lado, 0);
+    std::string produto = Fator(lado, 0, segundo);
     for (std::size_t c = 1; c < Colunas.size(); ++c)
-        produto = "mod((" + produto + ") * (" + Fator(lado, c) + "), " + P + ")";
+        produto = "mod((" + produto + ") * (" + Fator(lado, c, segundo) + "), " + P + ")";
     return produto;
 }
 
@@ -285,6 +293,66 @@ std::string TTabelaProva::SQLLinhas(TLado lado, const std::vector<long long>& fa
         lista += (lista.empty() ? "" : ", ") + std::to_string(faixa);
     return "select " + colunas + "R_ from (" + base + " from " + NomeSql(Nome) + ") X where K_ / " +
            std::to_string(LarguraFaixa) + " in (" + lista + ")";
+}
+
+bool TTabelaProva::ComparaPorChave() const
+{
+    return !Chave.empty() && std::all_of(Chave.begin(), Chave.end(), [this](std::size_t k) {
+        const TColunaProva& coluna = Colunas[k];
+        return coluna.TipoOrigem.empty() && coluna.TipoDestino.empty() && !coluna.SimNao;
+    });
+}
+
+std::string TTabelaProva::Lugar(TLado lado) const
+{
+    return ComparaPorChave() ? DobraChave(lado) : DigestoLinha(lado);
+}
+
+// The mask's bit of the place's range. The place is named twice, and so computed twice: the
+// server computes a derived table's column again wherever it is named.
+std::string TTabelaProva::NaMascara(const std::string& lugar, long long faixas) const
+{
+    const std::string faixa = "(" + lugar + ") / " + std::to_string((Primo + 1) / faixas);
+    return "bin_and(ascii_val(substring(cast(? as varchar(" + std::to_string(MaximoFaixas / 8) +
+           ") character set octets) from " + faixa + " / 8 + 1 for 1)), bin_shl(1, mod(" + faixa +
+           ", 8))) <> 0";
+}
+
+std::string TTabelaProva::SQLFaixasLugar(TLado lado, long long faixas) const
+{
+    return "select L_ / " + std::to_string((Primo + 1) / faixas) +
+           ", count(*), sum(R_), max(V_) from (select " + Lugar(lado) + " as L_, " +
+           DigestoLinha(lado) + " as R_, RDB$RECORD_VERSION as V_ from " + NomeSql(Nome) +
+           ") X group by 1";
+}
+
+std::string TTabelaProva::SQLLinhasMascara(TLado lado, long long faixas) const
+{
+    std::string colunas = lado == TLado::Destino ? "RDB$DB_KEY, " : "";
+    if (ComparaPorChave())
+        for (std::size_t k : Chave)
+            colunas += NomeSql(Colunas[k].Nome) + ", ";
+    return "select " + colunas + DigestoLinha(lado) + ", " + DigestoLinha(lado, true) + " from " +
+           NomeSql(Nome) + " where " + NaMascara(Lugar(lado), faixas);
+}
+
+std::string TTabelaProva::SQLCopia() const
+{
+    std::string colunas;
+    for (const TColunaProva& coluna : Colunas)
+        colunas += (colunas.empty() ? "" : ",") + NomeSql(coluna.Nome);
+    return "select " + colunas + " from " + NomeSql(Nome);
+}
+
+std::string TTabelaProva::SQLCopiaMascara(long long faixas) const
+{
+    std::string sql = SQLCopia();
+    if (!ComparaPorChave()) {
+        const std::string de = " from " + NomeSql(Nome);
+        sql = sql.substr(0, sql.size() - de.size()) + ", " + DigestoLinha(TLado::Origem) + ", " +
+              DigestoLinha(TLado::Origem, true) + de;
+    }
+    return sql + " where " + NaMascara(Lugar(TLado::Origem), faixas);
 }
 
 std::map<std::string, TTabelaProva> LerTabelasProva(TConexao& destino,

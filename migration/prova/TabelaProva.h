@@ -68,11 +68,38 @@ struct TTabelaProva {
     // How many ranges of the key's fold the narrowing splits a table into.
     static constexpr long long Faixas = 4096;
 
+    // How a rerun compares a table whose destination already holds rows, to bring it up to date
+    // row by row. Every row has a place: its key's fold, or, for a table compared without a key,
+    // its own digest; the places fall into a power of two of ranges, up to MaximoFaixas, and a
+    // mask flags ranges with one bit each (bit r % 8 of byte r / 8).
+    //
+    // Rows are matched by their primary key when the table has one and each of its columns is
+    // held alike on both sides, so that its values read as the same bytes on both; otherwise
+    // the table is compared as a multiset of rows, each told by its two digests.
+    bool ComparaPorChave() const;
+    // Per range with rows: the range, its rows, the sum of the rows' digests, and the newest
+    // record version among them.
+    std::string SQLFaixasLugar(TLado lado, long long faixas) const;
+    // The rows of the ranges the mask flags (the one input, bytes): on the destination the
+    // record's RDB$DB_KEY first; the key's columns when matched by key; then the row's two
+    // digests, the second with constants of its own, so that rows told apart by neither are
+    // equal with a chance of one in 2^62.
+    std::string SQLLinhasMascara(TLado lado, long long faixas) const;
+    // The copied columns, as the copy's select names them.
+    std::string SQLCopia() const;
+    // The source's copied columns of the rows the mask flags; for a table compared without a
+    // key, followed by the rows' two digests.
+    std::string SQLCopiaMascara(long long faixas) const;
+
+    static constexpr long long MaximoFaixas = 131072;
+
 private:
     std::string Valor(TLado lado, const TColunaProva& coluna) const;
-    std::string Fator(TLado lado, std::size_t coluna) const;
-    std::string DigestoLinha(TLado lado) const;
+    std::string Fator(TLado lado, std::size_t coluna, bool segundo = false) const;
+    std::string DigestoLinha(TLado lado, bool segundo = false) const;
     std::string DobraChave(TLado lado) const;
+    std::string Lugar(TLado lado) const;
+    std::string NaMascara(const std::string& lugar, long long faixas) const;
 };
 
 // Every user table of the destination with its copied columns and key, by name. The source's
