@@ -386,15 +386,17 @@ void TPassosTabelas::AtualizarTabela(const std::string& tabela)
         throw;
     }
     acompanhamento.ConcluirTabela();
-    acompanhamento.AdicionarLog(
-        "Tabela " + tabela + " atualizada: " + std::to_string(contagem.Inseridas) +
-        " linhas inseridas, " + std::to_string(contagem.Atualizadas) + " atualizadas, " +
-        std::to_string(contagem.Excluidas) + " excluídas e " + std::to_string(contagem.Mantidas) +
-        " mantidas.");
-    FResumo.Registrar({tabela, contagem.Mantidas + contagem.Atualizadas + contagem.Inseridas,
-                       segundos(), TCaminhoResumo::Atualizada, TConferenciaResumo::NaoConferida,
-                       contagem.Inseridas, contagem.Atualizadas, contagem.Excluidas,
-                       contagem.Mantidas});
+    const TResumoTabela resumo{tabela,
+                               contagem.Mantidas + contagem.Atualizadas + contagem.Inseridas,
+                               segundos(),
+                               TCaminhoResumo::Atualizada,
+                               TConferenciaResumo::NaoConferida,
+                               contagem.Inseridas,
+                               contagem.Atualizadas,
+                               contagem.Excluidas,
+                               contagem.Mantidas};
+    acompanhamento.AdicionarLog("Tabela " + tabela + " atualizada: " + resumo.TextoLinhas() + ".");
+    FResumo.Registrar(resumo);
 }
 
 std::int64_t TPassosTabelas::CopiarTabelaVersao(const std::string& tabela)

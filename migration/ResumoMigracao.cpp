@@ -9,6 +9,23 @@ double TResumoTabela::LinhasPorSegundo() const
     return Segundos > 0 ? static_cast<double>(Linhas) / Segundos : 0.0;
 }
 
+namespace {
+
+std::string Quantos(std::int64_t numero, const char* singular, const char* plural)
+{
+    return std::to_string(numero) + " " + (numero == 1 ? singular : plural);
+}
+
+} // namespace
+
+std::string TResumoTabela::TextoLinhas() const
+{
+    return Quantos(Inseridas, "linha inserida", "linhas inseridas") + ", " +
+           Quantos(Atualizadas, "atualizada", "atualizadas") + ", " +
+           Quantos(Excluidas, "excluída", "excluídas") + " e " +
+           Quantos(Mantidas, "mantida", "mantidas");
+}
+
 const char* TResumoTabela::TextoCaminho(TCaminhoResumo caminho)
 {
     switch (caminho) {
@@ -142,11 +159,7 @@ std::vector<std::string> TResumoMigracao::Linhas() const
         linhas.push_back(linha);
     }
     linhas.push_back("Total: " + std::to_string(FTabelas.size()) + " tabelas, " +
-                     std::to_string(TotalLinhas()) + " linhas (" +
-                     std::to_string(total.Inseridas) + " inseridas, " +
-                     std::to_string(total.Atualizadas) + " atualizadas, " +
-                     std::to_string(total.Excluidas) + " excluídas, " +
-                     std::to_string(total.Mantidas) + " mantidas), " +
+                     std::to_string(TotalLinhas()) + " linhas (" + total.TextoLinhas() + "), " +
                      FormatarSegundos(TotalSegundos()) + " s");
     return linhas;
 }

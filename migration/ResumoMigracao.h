@@ -35,6 +35,8 @@ struct TResumoTabela {
     std::int64_t Mantidas = 0;
 
     double LinhasPorSegundo() const;
+    // "3 linhas inseridas, 1 atualizada, 0 excluídas e 1989 mantidas".
+    std::string TextoLinhas() const;
     static const char* TextoCaminho(TCaminhoResumo caminho);
     static const char* TextoConferencia(TConferenciaResumo conferencia);
 };

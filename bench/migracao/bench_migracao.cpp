@@ -19,8 +19,12 @@
 // itself; the goal is 0.25 or less). Then "verify/migration ratio: R" (the proof of the
 // migrated pair on its own, --comparar's work, against the migration's time; the goal is 0.15
 // or less) and "rerun/migration ratio: R" (a run after one that failed at its last table,
-// against the whole migration; the goal is 0.35 or less). Before them, the steps of the first
-// round and the way each generated table takes, asked as the migration asks it.
+// against the whole migration; the goal is 0.35 or less). Then "unchanged-rerun/migration
+// ratio: R" (a run on the migrated pair with nothing changed; the goal is 0.20 or less) and
+// "sync/migration ratio: R" (a run after 1% of the rows of every generated table changed in
+// the source: updates of texts, numbers, dates, doubles, yes/no values and blobs, inserts and
+// deletes, the run's proof included; the goal is 0.30 or less). Before them, the steps of the
+// first round and the way each generated table takes, asked as the migration asks it.
 //
 // With --vezes N every round generates a pair anew and measures everything again; each figure
 // is then the best of the N rounds, so that the load of others on a shared machine weighs less.
@@ -236,7 +240,57 @@ struct TRodada {
     double ServidorForcada = 0; // forced writes on, as customers run their databases
     double Prova = 0;
     double Retomada = 0;
+    double Inalterada = 0;
+    double Sincronia = 0;
 };
+
+// About 1% of a generated table's rows changed, as a day of work changes them: half of it
+// updates of several columns (a text, numbers, a date, a double, a yes/no value; the notes'
+// text blob), a quarter new rows, a quarter deleted. Deleting documents takes their items
+// with them (the key cascades in the source).
+std::vector<std::string> AlteracoesDeUmDia(const TTabela& tabela)
+{
+    const std::string& t = tabela.Nome;
+    const std::string n = std::to_string(tabela.Linhas);
+    switch (tabela.Forma) {
+    case TForma::Documento:
+        return {"update " + t + " set DESCRICAO = DESCRICAO || ' alterada', VALOR = VALOR + 1, "
+                "EMISSAO = dateadd(1 day to EMISSAO), TAXA = TAXA * 2, ATIVO = 'N' "
+                "where mod(ID, 200) = 3",
+                "insert into " + t + " (" + Colunas(tabela.Forma) + ") select ID + " + n +
+                    " * 10, EMPRESA, CLIENTE, EMISSAO, VENCIMENTO, VALOR, DESCONTO, "
+                    "'Venda nova', SITUACAO, OBSERVACAO, TAXA, ATIVO from " + t +
+                    " where mod(ID, 400) = 11",
+                "delete from " + t + " where mod(ID, 400) = 7"};
+    case TForma::Item:
+        return {"update " + t + " set QUANTIDADE = QUANTIDADE + 1, PROMOCAO = 'S' "
+                "where mod(DOC, 200) = 5",
+                "insert into " + t + " (" + Colunas(tabela.Forma) + ") select DOC, ITEM + 1000, "
+                "PRODUTO, QUANTIDADE, VALOR, PROMOCAO from " + t + " where mod(DOC, 400) = 13",
+                "delete from " + t + " where mod(DOC, 400) = 17"};
+    case TForma::Nota:
+        break;
+    }
+    return {"update " + t + " set TEXTO = TEXTO || ' Revisado.' where mod(ID, 200) = 3",
+            "insert into " + t + " (" + Colunas(tabela.Forma) + ") select ID + " + n +
+                " * 10, TITULO, TEXTO from " + t + " where mod(ID, 400) = 11",
+            "delete from " + t + " where mod(ID, 400) = 7"};
+}
+
+// A run on the pair as it stands, timed; it must conclude.
+double Reexecutar(const std::string& origem, const std::string& destino, const char* nome)
+{
+    TRelatorioCronometrado relatorio;
+    TMigracao migracao(relatorio);
+    const auto inicio = TRelogio::now();
+    const TResultadoMigracao resultado = migracao.Iniciar(origem, destino);
+    const double segundos = Segundos(inicio);
+    if (resultado != TResultadoMigracao::Concluida)
+        throw std::runtime_error(std::string("the ") + nome +
+                                 " did not conclude: " + relatorio.UltimaLinha);
+    std::printf("%s: %.2f s\n", nome, segundos);
+    return segundos;
+}
 
 // One round: a pair generated anew (the run fills the source's NULL yes/no values, so a
 // second run on the same source would find nothing to fill), its check, its migration, the
@@ -357,6 +411,19 @@ TRodada Rodada(const std::vector<TTabela>& tabelas, long geradas, bool detalhar)
         std::printf("proof of the migrated pair: %.2f s\n", rodada.Prova);
     }
 
+    // The same pair again with nothing changed, then after a day of work in the source.
+    rodada.Inalterada =
+        Reexecutar(bancoOrigem.Caminho(), bancoDestino.Caminho(), "rerun with nothing changed");
+    {
+        TConexao alteracao;
+        alteracao.DefinirBanco(bancoOrigem.Caminho());
+        for (const TTabela& tabela : tabelas)
+            for (const std::string& sql : AlteracoesDeUmDia(tabela))
+                alteracao.Executar(sql);
+    }
+    rodada.Sincronia = Reexecutar(bancoOrigem.Caminho(), bancoDestino.Caminho(),
+                                  "rerun after 1% of the rows changed");
+
     // A run that fails at its last table (a CHECK its rows break), then the run after it.
     const std::string ultima = "TIPOS_DADOS";
     destino.Executar("update " + ultima + " set C_VARCHAR = 'destino'");
@@ -423,6 +490,8 @@ int main(int argc, char** argv)
             melhor.ServidorForcada = menor(melhor.ServidorForcada, rodada.ServidorForcada);
             melhor.Prova = menor(melhor.Prova, rodada.Prova);
             melhor.Retomada = menor(melhor.Retomada, rodada.Retomada);
+            melhor.Inalterada = menor(melhor.Inalterada, rodada.Inalterada);
+            melhor.Sincronia = menor(melhor.Sincronia, rodada.Sincronia);
         }
         if (vezes > 1)
             std::printf("\nbest of %d rounds: migration %.2f s, server insert-select %.2f s\n",
@@ -436,6 +505,8 @@ int main(int argc, char** argv)
         std::printf("check/migration ratio: %.3f\n", melhor.Verificacao / melhor.Migracao);
         std::printf("verify/migration ratio: %.3f\n", melhor.Prova / melhor.Migracao);
         std::printf("rerun/migration ratio: %.3f\n", melhor.Retomada / melhor.Migracao);
+        std::printf("unchanged-rerun/migration ratio: %.3f\n", melhor.Inalterada / melhor.Migracao);
+        std::printf("sync/migration ratio: %.3f\n", melhor.Sincronia / melhor.Migracao);
     } catch (const std::exception& erro) {
         std::fprintf(stderr, "%s\n", erro.what());
         return 1;

@@ -32,19 +32,30 @@ TEST(ResumoMigracaoTest, ColunasAlinhadasETotais)
 {
     TResumoMigracao resumo;
     resumo.Iniciar();
-    resumo.Registrar({"AÇÕES", 1000000, 20.0, TCaminhoResumo::Servidor, TConferenciaResumo::Igual});
-    resumo.Registrar({"X", 5, 0.5, TCaminhoResumo::Cliente, TConferenciaResumo::Diferente});
+    resumo.Registrar({"AÇÕES", 1000000, 20.0, TCaminhoResumo::Servidor, TConferenciaResumo::Igual,
+                      1000000, 0, 12, 0});
+    resumo.Registrar({"X", 5, 0.5, TCaminhoResumo::Cliente, TConferenciaResumo::Diferente, 5, 0,
+                      0, 0});
     resumo.Registrar({"MANTIDA_LONGA", 7, 0, TCaminhoResumo::Mantida,
-                      TConferenciaResumo::NaoConferida});
+                      TConferenciaResumo::NaoConferida, 0, 0, 0, 7});
+    resumo.Registrar({"ATUALIZADA", 1200, 0.3, TCaminhoResumo::Atualizada,
+                      TConferenciaResumo::Igual, 30, 15, 4, 1155});
 
     EXPECT_EQ(resumo.Linhas(),
               (std::vector<std::string>{
                   "Resumo da importação:",
-                  "Tabela          Linhas  Segundos  Linhas/s  Caminho   Conferência",
-                  "AÇÕES          1000000      20,0     50000  servidor  igual",
-                  "X                    5       0,5        10  cliente   diferente",
-                  "MANTIDA_LONGA        7       0,0         0  mantida   não conferida",
-                  "Total: 3 tabelas, 1000012 linhas, 20,5 s"}));
+                  "Tabela          Linhas  Inseridas  Atualizadas  Excluídas  Mantidas  Segundos  "
+                  "Linhas/s  Caminho     Conferência",
+                  "AÇÕES          1000000    1000000            0         12         0      20,0  "
+                  "   50000  servidor    igual",
+                  "X                    5          5            0          0         0       0,5  "
+                  "      10  cliente     diferente",
+                  "MANTIDA_LONGA        7          0            0          0         7       0,0  "
+                  "       0  mantida     não conferida",
+                  "ATUALIZADA        1200         30           15          4      1155       0,3  "
+                  "    4000  atualizada  igual",
+                  "Total: 4 tabelas, 1001212 linhas (1000035 linhas inseridas, 15 atualizadas, "
+                  "16 excluídas e 1162 mantidas), 20,8 s"}));
 }
 
 // The proof's verdicts reach the tables it looked at; the others stay unproven.
@@ -88,13 +99,20 @@ TEST(ResumoMigracaoTest, ExecucaoConcluidaTerminaComOResumo)
     const auto resumo = relatorio.TextosResumo();
     ASSERT_EQ(resumo.size(), 7u);
     EXPECT_EQ(resumo[0], "Resumo da importação:");
-    EXPECT_EQ(resumo[1], "Tabela               Linhas  Segundos  Linhas/s  Caminho   Conferência");
+    EXPECT_EQ(resumo[1], "Tabela               Linhas  Inseridas  Atualizadas  Excluídas  Mantidas  "
+                         "Segundos  Linhas/s  Caminho   Conferência");
+    // NOTAS held one row of its own, which the refill deleted.
     const std::vector<std::regex> esperadas = {
-        std::regex("EMPRESAS                  1       0,0         0  mantida   igual"),
-        std::regex("EXCECOES_REPLICACAO       1 +[0-9]+,[0-9] +[0-9]+  cliente   igual"),
-        std::regex("NOTAS                     3 +[0-9]+,[0-9] +[0-9]+  servidor  igual"),
-        std::regex("SCRIPTS                   1       0,0         0  mantida   igual"),
-        std::regex("Total: 4 tabelas, 6 linhas, [0-9]+,[0-9] s")};
+        std::regex("EMPRESAS                  1          0            0          0         1       "
+                   "0,0         0  mantida   igual"),
+        std::regex("EXCECOES_REPLICACAO       1          1            0          0         0 +"
+                   "[0-9]+,[0-9] +[0-9]+  cliente   igual"),
+        std::regex("NOTAS                     3          3            0          1         0 +"
+                   "[0-9]+,[0-9] +[0-9]+  servidor  igual"),
+        std::regex("SCRIPTS                   1          0            0          0         1       "
+                   "0,0         0  mantida   igual"),
+        std::regex("Total: 4 tabelas, 6 linhas \\(4 linhas inseridas, 0 atualizadas, 1 excluída "
+                   "e 2 mantidas\\), [0-9]+,[0-9] s")};
     for (std::size_t i = 0; i < esperadas.size(); ++i)
         EXPECT_TRUE(std::regex_match(resumo[i + 2], esperadas[i])) << resumo[i + 2];
     ASSERT_GE(textos.size(), resumo.size() + 1);

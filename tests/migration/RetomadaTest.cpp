@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <spawn.h>
@@ -15,8 +16,8 @@
 
 namespace {
 
-// The command line, killed once it is copying the big table.
-void MatarDuranteACopia(TParMigracao& par)
+// The command line, killed once it has written the line and then waited as told.
+void MatarApos(TParMigracao& par, const std::string& texto, const std::function<void()>& esperar)
 {
     int tubo[2];
     ASSERT_EQ(pipe(tubo), 0);
@@ -34,17 +35,45 @@ void MatarDuranteACopia(TParMigracao& par)
 
     FILE* saida = fdopen(tubo[0], "r");
     char linha[4096];
-    bool copiando = false;
-    while (!copiando && fgets(linha, sizeof linha, saida))
-        copiando = std::string(linha).find("Importando tabela... LANCAMENTOS") != std::string::npos;
-    if (copiando)
-        usleep(300 * 1000);
+    bool chegou = false;
+    while (!chegou && fgets(linha, sizeof linha, saida))
+        chegou = std::string(linha).find(texto) != std::string::npos;
+    if (chegou)
+        esperar();
     kill(processo, SIGKILL);
     int estado = 0;
     waitpid(processo, &estado, 0);
     fclose(saida);
-    EXPECT_TRUE(copiando);
+    EXPECT_TRUE(chegou);
     EXPECT_TRUE(WIFSIGNALED(estado));
+}
+
+// Killed once it is copying the big table.
+void MatarDuranteACopia(TParMigracao& par)
+{
+    MatarApos(par, "Importando tabela... LANCAMENTOS", [] { usleep(300 * 1000); });
+}
+
+// Killed once its update of the big table has deleted the destination's old rows and before
+// it has copied all the new ones.
+void MatarDuranteAAtualizacao(TParMigracao& par)
+{
+    MatarApos(par, "Atualizando tabela... LANCAMENTOS", [&par] {
+        TConexao destino;
+        destino.DefinirBanco(par.Destino.Caminho());
+        const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (Contar(destino, "select count(*) from LANCAMENTOS") == 60000 &&
+               std::chrono::steady_clock::now() < limite)
+            destino.Desconectar();
+        destino.Desconectar();
+    });
+    // The kill left the table part way: neither its old rows nor the source's.
+    TConexao destino;
+    destino.DefinirBanco(par.Destino.Caminho());
+    EXPECT_NE(LinhasTabela(destino, "LANCAMENTOS"), LinhasTabela(par.ConexaoOrigem, "LANCAMENTOS"));
+    EXPECT_LT(Contar(destino, "select count(*) from LANCAMENTOS"), 60000);
+    destino.Desconectar();
+    par.Desconectar();
 }
 
 class RetomadaTest : public ::testing::TestWithParam<TCasoRetomada> {};
@@ -81,6 +110,40 @@ INSTANTIATE_TEST_SUITE_P(
                               [](TRelatorioGravado& relatorio, TMigracao& migracao) {
                                   relatorio.AoCopiar = DuranteACopia(
                                       [&migracao] { migracao.SolicitarParada(); });
+                              },
+                              TResultadoMigracao::Interrompida);
+                      }},
+        TCasoRetomada{"ProcessoMortoDuranteAAtualizacao", OrigemAlterada, OrigemGrande,
+                      MatarDuranteAAtualizacao, "", "", true},
+        // Deleted as the update of the table is about to compare its rows.
+        TCasoRetomada{"ConexaoExcluidaDuranteAAtualizacao", OrigemAlterada, OrigemGrande,
+                      [](TParMigracao& par) {
+                          ExecutarAte(par, [&par](TRelatorioGravado& relatorio, TMigracao&) {
+                              relatorio.AoAcrescentar = [&par](const std::string& texto) {
+                                  if (texto != "Atualizando tabela... LANCAMENTOS")
+                                      return;
+                                  TConexao administrador;
+                                  administrador.DefinirBanco(par.Destino.Caminho());
+                                  administrador.Executar(
+                                      "delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID <> "
+                                      "current_connection and coalesce(MON$SYSTEM_FLAG, 0) = 0");
+                              };
+                          });
+                      }},
+        // Stopped once the old rows are deleted, before the new ones are copied.
+        TCasoRetomada{"ParadaDuranteAAtualizacao", OrigemAlterada, OrigemGrande,
+                      [](TParMigracao& par) {
+                          ExecutarAte(
+                              par,
+                              [](TRelatorioGravado& relatorio, TMigracao& migracao) {
+                                  relatorio.AoCopiar =
+                                      DuranteACopia([&migracao, &relatorio] {
+                                          const auto textos = relatorio.Textos();
+                                          EXPECT_NE(std::find(textos.begin(), textos.end(),
+                                                              "Atualizando tabela... LANCAMENTOS"),
+                                                    textos.end());
+                                          migracao.SolicitarParada();
+                                      });
                               },
                               TResultadoMigracao::Interrompida);
                       }},

@@ -26,6 +26,12 @@ end^
 set term ;^
 )";
 
+const std::string OrigemAlterada = OrigemGrande + R"(
+update LANCAMENTOS set HISTORICO = HISTORICO || ' alterado' where mod(ID, 40) = 1;
+delete from LANCAMENTOS where mod(ID, 97) = 5;
+insert into LANCAMENTOS select ID + 100000, HISTORICO, VALOR from LANCAMENTOS where mod(ID, 113) = 2;
+)";
+
 void ExecutarAte(TParMigracao& par,
                  const std::function<void(TRelatorioGravado&, TMigracao&)>& armar,
                  TResultadoMigracao esperado)

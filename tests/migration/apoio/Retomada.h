@@ -33,6 +33,9 @@ void PrintTo(const TCasoRetomada& caso, std::ostream* saida);
 // source for its copy to be caught under way.
 extern const char* const TabelaGrande;
 extern const std::string OrigemGrande;
+// The same table, of which the source then changed a part: on a destination that holds
+// OrigemGrande's rows, a run brings it up to date row by row.
+extern const std::string OrigemAlterada;
 
 // A first run in this process, ended from inside by what the report is told (a failure, or a
 // stop); armar sets the report's hooks.
