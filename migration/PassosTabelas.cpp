@@ -169,12 +169,15 @@ void TPassosTabelas::ImportarTabelas()
         if (Mantida(tabela)) {
             RegistrarMantida(tabela);
         } else {
-            if (Atualizada(tabela))
+            bool provada = false;
+            if (Atualizada(tabela)) {
                 AtualizarTabela(tabela);
-            else
+                provada = FProva->ProvarAtualizada(tabela, *FOcupadas.at(tabela).Faixas);
+            } else {
                 ImportarTabela(tabela);
+            }
             FIndices.Ativar(tabela);
-            if (antecipada)
+            if (antecipada && !provada)
                 antecipada->Provar(FProva->Tabela(tabela));
         }
         acompanhamento.Avancar(TBarra::Atual);
@@ -356,7 +359,10 @@ void TPassosTabelas::AtualizarTabela(const std::string& tabela)
     TAcompanhamentoMigracao& acompanhamento = FContexto.Acompanhamento;
     IRelatorioMigracao& relatorio = acompanhamento.Relatorio();
     acompanhamento.AdicionarLog("Atualizando tabela... " + tabela);
-    acompanhamento.IniciarTabela(tabela, -1);
+    // The rows of the ranges that differ are read on both sides first; the counts of the rows
+    // to write follow.
+    acompanhamento.DefinirAtividade("Comparando as linhas da tabela " + tabela +
+                                    " com as da ORIGEM...");
     const TTabelaOcupada& ocupada = FOcupadas.at(tabela);
     const auto inicio = std::chrono::steady_clock::now();
     const auto segundos = [&inicio] {

@@ -277,11 +277,13 @@ std::vector<std::string> AlteracoesDeUmDia(const TTabela& tabela)
             "delete from " + t + " where mod(ID, 400) = 7"};
 }
 
-// A run on the pair as it stands, timed; it must conclude.
-double Reexecutar(const std::string& origem, const std::string& destino, const char* nome)
+// A run on the pair as it stands, timed, with its steps when asked; it must conclude.
+double Reexecutar(const std::string& origem, const std::string& destino, const char* nome,
+                  bool detalhar)
 {
     TRelatorioCronometrado relatorio;
     TMigracao migracao(relatorio);
+    relatorio.Iniciar();
     const auto inicio = TRelogio::now();
     const TResultadoMigracao resultado = migracao.Iniciar(origem, destino);
     const double segundos = Segundos(inicio);
@@ -289,6 +291,10 @@ double Reexecutar(const std::string& origem, const std::string& destino, const c
         throw std::runtime_error(std::string("the ") + nome +
                                  " did not conclude: " + relatorio.UltimaLinha);
     std::printf("%s: %.2f s\n", nome, segundos);
+    if (detalhar)
+        for (const auto& etapa : relatorio.Etapas())
+            std::printf("  %-28s %9.2f %6.1f%%\n", etapa.Nome.c_str(), etapa.Segundos,
+                        100.0 * etapa.Segundos / segundos);
     return segundos;
 }
 
@@ -412,8 +418,8 @@ TRodada Rodada(const std::vector<TTabela>& tabelas, long geradas, bool detalhar)
     }
 
     // The same pair again with nothing changed, then after a day of work in the source.
-    rodada.Inalterada =
-        Reexecutar(bancoOrigem.Caminho(), bancoDestino.Caminho(), "rerun with nothing changed");
+    rodada.Inalterada = Reexecutar(bancoOrigem.Caminho(), bancoDestino.Caminho(),
+                                   "rerun with nothing changed", detalhar);
     {
         TConexao alteracao;
         alteracao.DefinirBanco(bancoOrigem.Caminho());
@@ -422,7 +428,7 @@ TRodada Rodada(const std::vector<TTabela>& tabelas, long geradas, bool detalhar)
                 alteracao.Executar(sql);
     }
     rodada.Sincronia = Reexecutar(bancoOrigem.Caminho(), bancoDestino.Caminho(),
-                                  "rerun after 1% of the rows changed");
+                                  "rerun after 1% of the rows changed", detalhar);
 
     // A run that fails at its last table (a CHECK its rows break), then the run after it.
     const std::string ultima = "TIPOS_DADOS";

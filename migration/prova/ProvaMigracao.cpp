@@ -4,6 +4,7 @@
 #include "Conexao.h"
 #include "Consulta.h"
 #include "LeituraProva.h"
+#include "LinhaLida.h"
 #include "NomeSql.h"
 #include "PassosChavesEstrangeiras.h"
 #include "PassosIndices.h"
@@ -91,6 +92,7 @@ void TProvaMigracao::Reiniciar()
     FEscritaForcadaEsperada = false;
     FAntecipadas.clear();
     FMarcasMantidas.clear();
+    FAtualizadas.clear();
 }
 
 void TProvaMigracao::LerCatalogo()
@@ -257,6 +259,79 @@ TProvaMigracao::CompararOcupadas(const std::vector<std::string>& nomes, double p
     return tabelas;
 }
 
+namespace {
+
+// One side of a table as ProvarAtualizada reads it, in one snapshot.
+struct TLadoAtualizado {
+    TEscritores Escritores;
+    TMarcaTabela Marca;
+    std::map<long long, std::pair<std::int64_t, std::int64_t>> Faixas; // the mask's ranges
+    TMarcaTabela Fora; // the rows of the other ranges
+};
+
+} // namespace
+
+bool TProvaMigracao::ProvarAtualizada(const std::string& nome, const TComparacaoFaixas& antes)
+{
+    const TTabelaProva& tabela = Tabela(nome);
+    if (!tabela.ComparaPorChave() || !antes.Origem.MarcaConfiavel ||
+        !antes.Destino.MarcaConfiavel)
+        return false;
+    const std::string mascara = antes.Mascara();
+    const long long faixas = antes.Faixas;
+    const auto [origem, destino] =
+        NosDoisLadosSemLeitura(FOrigem, FDestino, [&](TConexao& conexao, TLado lado) {
+            TLadoAtualizado lido;
+            lido.Escritores = LerEscritores(conexao);
+            EmLeitura(conexao, [&](TConexao& c) {
+                const std::vector<std::int64_t> marca = LerLinha(c, tabela.SQLMarca());
+                lido.Marca = {marca.at(0), marca.at(1)};
+                if (lado == TLado::Origem)
+                    return 0;
+                LerLinhas(c, tabela.SQLFaixasMascara(lado, faixas), &mascara,
+                          [&lido](const TLinhaLida& linha) {
+                              lido.Faixas[linha.Inteiro(0)] = {linha.Inteiro(1), linha.Inteiro(2)};
+                          });
+                LerLinhas(c, tabela.SQLMarcaForaDaMascara(faixas), &mascara,
+                          [&lido](const TLinhaLida& linha) {
+                              lido.Fora = {linha.Inteiro(0), linha.Inteiro(1)};
+                          });
+                return 0;
+            });
+            return lido;
+        });
+    if (origem.Marca != antes.Origem.Marca || !origem.Escritores.Confiavel(origem.Marca.Versao) ||
+        !destino.Escritores.Confiavel(destino.Marca.Versao))
+        return false;
+    std::int64_t linhasFora = 0;
+    for (long long faixa = 0; faixa < faixas; ++faixa) {
+        const auto r = static_cast<std::size_t>(faixa);
+        const bool naMascara = (static_cast<unsigned char>(mascara[r / 8]) >> (r % 8)) & 1;
+        if (!naMascara) {
+            linhasFora += antes.Destino.Faixas[r].first;
+            continue;
+        }
+        const auto achada = destino.Faixas.find(faixa);
+        const std::pair<std::int64_t, std::int64_t> agora =
+            achada == destino.Faixas.end() ? std::pair<std::int64_t, std::int64_t>{0, 0}
+                                           : achada->second;
+        if (agora != antes.Origem.Faixas[r])
+            return false;
+    }
+    if (destino.Fora.Linhas != linhasFora || destino.Fora.Versao > antes.Destino.Marca.Versao)
+        return false;
+    TTabelaAntecipada provada;
+    provada.Veredito.Tabela = nome;
+    provada.Veredito.Igual = true;
+    provada.Veredito.LinhasOrigem = origem.Marca.Linhas;
+    provada.Veredito.LinhasDestino = destino.Marca.Linhas;
+    provada.Veredito.Antecipada = true;
+    provada.Origem = origem.Marca;
+    provada.Destino = destino.Marca;
+    FAtualizadas[nome] = std::move(provada);
+    return true;
+}
+
 // Narrows a differing table down: the rows' digests summed per range of the key's hash on both
 // sides, then the rows of the first ranges that differ read with their keys and compared.
 void TProvaMigracao::ProcurarChaves(const TTabelaProva& tabela, TVereditoTabela& veredito)
@@ -335,8 +410,11 @@ TResultadoProva TProvaMigracao::Provar(const std::vector<std::string>& tabelas,
     for (const std::string& tabela : aProvar) {
         const auto antecipada = FAntecipadas.find(tabela);
         const auto conferida = FMarcasMantidas.find(tabela);
+        const auto atualizada = FAtualizadas.find(tabela);
         if (mantida(tabela) && conferida != FMarcasMantidas.end())
             lidas[tabela] = &conferida->second;
+        else if (!mantida(tabela) && atualizada != FAtualizadas.end())
+            lidas[tabela] = &atualizada->second;
         else if (!mantida(tabela) && antecipada != FAntecipadas.end() &&
                  antecipada->second.Veredito.Igual)
             lidas[tabela] = &antecipada->second;

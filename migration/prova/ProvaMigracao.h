@@ -72,6 +72,17 @@ public:
         FAntecipadas = std::move(antecipadas);
     }
 
+    // Proves a table a rerun has just brought up to date row by row, from the servers' own
+    // readings but without digesting every row again. The ranges that differed (antes, as
+    // CompararOcupadas read them) are digested again on the destination and must now equal the
+    // source's ranges as read then; the destination's rows in every other range must be the
+    // very rows read then: as many, and none newer than that reading's mark (nothing can have
+    // written them since without a newer version, see TEscritores); the source's mark must not
+    // have moved. True when all of that holds: the verdict is then kept with both sides' marks
+    // now, as an early one is, and Provar takes it while they stay. False otherwise, or for a
+    // table compared without a key (its places are its digests): prove it in full.
+    bool ProvarAtualizada(const std::string& tabela, const TComparacaoFaixas& antes);
+
     // The destination's table as the proof reads it.
     const TTabelaProva& Tabela(const std::string& nome);
 
@@ -126,4 +137,5 @@ private:
     bool FEscritaForcadaEsperada = false;
     std::map<std::string, TTabelaAntecipada> FAntecipadas;
     std::map<std::string, TTabelaAntecipada> FMarcasMantidas; // read when the run kept them
+    std::map<std::string, TTabelaAntecipada> FAtualizadas;    // proven by ProvarAtualizada
 };

@@ -85,6 +85,11 @@ struct TTabelaProva {
     // digests, the second with constants of its own, so that rows told apart by neither are
     // equal with a chance of one in 2^62.
     std::string SQLLinhasMascara(TLado lado, long long faixas) const;
+    // SQLFaixasLugar's figures for the ranges the mask flags alone (its one input).
+    std::string SQLFaixasMascara(TLado lado, long long faixas) const;
+    // The rows of the ranges the mask leaves out (its one input), and the newest record
+    // version among them: no digest is computed, only the rows' places.
+    std::string SQLMarcaForaDaMascara(long long faixas) const;
     // The copied columns, as the copy's select names them.
     std::string SQLCopia() const;
     // The source's copied columns of the rows the mask flags; for a table compared without a

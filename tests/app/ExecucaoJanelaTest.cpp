@@ -150,7 +150,7 @@ void TExecucaoJanelaTest::CompleteRunFillsLogAndBars()
     auto* resumo = f.Controle<QTableWidget>("grdResumo");
     auto* vistas = f.Controle<QTabBar>("tabVista");
     const QStringList tabelas =
-        textos.filter(QRegularExpression("^(Importando tabela|Mantendo tabela igual à da ORIGEM)\\.\\.\\. "));
+        textos.filter(QRegularExpression("^(Importando tabela|Atualizando tabela|Mantendo tabela igual à da ORIGEM)\\.\\.\\. "));
     QCOMPARE(resumo->rowCount(), tabelas.size());
     QVERIFY(textos.contains("Resumo da importação:"));
     QVERIFY(!resumo->isVisible());
@@ -180,13 +180,17 @@ void TExecucaoJanelaTest::CompleteRunFillsLogAndBars()
     QTest::keyClick(resumo, Qt::Key_C, Qt::ControlModifier);
     const QStringList copia = QApplication::clipboard()->text().split('\n');
     QCOMPARE(copia.size(), 3);
-    QCOMPARE(copia[0], QString("Tabela\tLinhas\tSegundos\tLinhas/s\tCaminho\tConferência"));
+    QCOMPARE(copia[0], QString("Tabela\tLinhas\tInseridas\tAtualizadas\tExcluídas\tMantidas\t"
+                               "Segundos\tLinhas/s\tCaminho\tConferência"));
     const QStringList celulas = copia[1].split('\t');
-    QCOMPARE(celulas.size(), 6);
+    QCOMPARE(celulas.size(), 10);
     QCOMPARE(celulas[0], resumo->item(0, 0)->text());
     QCOMPARE(celulas[1].toLongLong(), decrescente.first());
-    QVERIFY2(QRegularExpression("^[0-9]+,[0-9]$").match(celulas[2]).hasMatch(), qPrintable(celulas[2]));
-    QCOMPARE(celulas[5], QString("igual"));
+    // The rows the table holds: those it kept and those inserted or updated.
+    QCOMPARE(celulas[2].toLongLong() + celulas[3].toLongLong() + celulas[5].toLongLong(),
+             decrescente.first());
+    QVERIFY2(QRegularExpression("^[0-9]+,[0-9]$").match(celulas[6]).hasMatch(), qPrintable(celulas[6]));
+    QCOMPARE(celulas[9], QString("igual"));
     vistas->setCurrentIndex(0);
 
     QCOMPARE(f.Total()->Maximo(), 11);
@@ -253,7 +257,7 @@ void TExecucaoJanelaTest::FailedRunTurnsTheLogRedAndKeepsTheBars()
     auto* resumo = f.Controle<QTableWidget>("grdResumo");
     QVERIFY(resumo->rowCount() > 0);
     QCOMPARE(resumo->item(resumo->rowCount() - 1, 0)->text(), QString("EMPRESAS"));
-    QCOMPARE(resumo->item(resumo->rowCount() - 1, 5)->text(), QString("não conferida"));
+    QCOMPARE(resumo->item(resumo->rowCount() - 1, 9)->text(), QString("não conferida"));
     QCOMPARE(f.Total()->Posicao(), 5);
     QCOMPARE(f.Atual()->Posicao(), 2);
     QVERIFY(f.Atual()->Maximo() > 2);

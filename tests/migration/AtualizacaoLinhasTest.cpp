@@ -1,12 +1,15 @@
 #include "InspecaoBanco.h"
+#include "LinhaLida.h"
 #include "Migracao.h"
 #include "NomeSql.h"
 #include "ParMigracao.h"
+#include "ProvaMigracao.h"
 #include "RelatorioGravado.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -137,6 +140,8 @@ TEST_F(AtualizacaoLinhasTest, SegundaExecucaoReescreveSoAsLinhasAlteradas)
               TResultadoMigracao::Concluida)
         << relatorio.Linhas.back();
     EXPECT_TRUE(migracao.UltimaProva().Igual());
+    // The update was proven by digesting again only the ranges that differed.
+    EXPECT_TRUE(migracao.UltimaProva().Veredito("PEDIDOS")->Antecipada);
     for (const std::string tabela : {"PEDIDOS", "MOVIMENTOS", "REGIOES", "TAXAS"})
         EXPECT_EQ(LinhasTabela(FPar.ConexaoDestino, tabela),
                   LinhasTabela(FPar.ConexaoOrigem, tabela))
@@ -199,5 +204,100 @@ TEST_F(AtualizacaoLinhasTest, SegundaExecucaoReescreveSoAsLinhasAlteradas)
         EXPECT_EQ(resumo->Conferencia, TConferenciaResumo::Igual) << esperado.Tabela;
     }
 }
+
+// What went to the destination after the look before the copy, and whether the proof of the
+// update, which digests only the ranges that differed, still tells a wrong destination.
+struct TCasoProvaAtualizada {
+    std::string Nome;
+    // The update the run would make: ID 10 changed, ID 70 gone, ID 3001 new.
+    bool AtualizacaoCompleta;
+    // Then, on the destination or the source, a row outside the ranges that differed: its key.
+    std::function<void(TParMigracao& par, const std::string& id)> Depois;
+    bool Provada;
+    // What the whole proof finds, which decides where the cheap one cannot tell.
+    bool Igual;
+};
+
+void PrintTo(const TCasoProvaAtualizada& caso, std::ostream* saida)
+{
+    *saida << caso.Nome;
+}
+
+class ProvaAtualizadaTest : public ::testing::TestWithParam<TCasoProvaAtualizada> {};
+
+TEST_P(ProvaAtualizadaTest, SoAsFaixasQueDiferiamSaoDigeridasDeNovo)
+{
+    const TCasoProvaAtualizada& caso = GetParam();
+    TParMigracao par(TBancoTeste::TConteudo::Vazio);
+    par.Origem.ExecutarScript(std::string(EsquemaMinimo) + Esquema);
+    par.Destino.ExecutarScript(std::string(EsquemaMinimo) + Esquema);
+    par.Origem.ExecutarScript("update PEDIDOS set CLIENTE = 'Outro' where ID = 10;\n"
+                              "delete from PEDIDOS where ID = 70;\n"
+                              "insert into PEDIDOS values (3001, 'Novo', 1, null, null, null);\n");
+
+    TProvaMigracao prova(par.ConexaoOrigem, par.ConexaoDestino);
+    const std::vector<TTabelaOcupada> ocupadas = prova.CompararOcupadas({"PEDIDOS"}, 0.5);
+    ASSERT_EQ(ocupadas.size(), 1u);
+    ASSERT_TRUE(ocupadas[0].Faixas);
+    const TComparacaoFaixas& faixas = *ocupadas[0].Faixas;
+    ASSERT_FALSE(faixas.Igual());
+
+    // A row whose range did not differ: one the copy of the other ranges would read.
+    std::string fora = faixas.Mascara();
+    for (char& byte : fora)
+        byte = static_cast<char>(~byte);
+    std::string id;
+    LerLinhas(par.ConexaoDestino, prova.Tabela("PEDIDOS").SQLCopiaMascara(faixas.Faixas), &fora,
+              [&id](const TLinhaLida& linha) {
+                  if (id.empty())
+                      id = std::to_string(linha.Inteiro(0));
+              });
+    ASSERT_FALSE(id.empty());
+
+    par.Destino.ExecutarScript(std::string("update PEDIDOS set CLIENTE = 'Outro' where ID = 10;\n") +
+                               (caso.AtualizacaoCompleta ? "delete from PEDIDOS where ID = 70;\n"
+                                                         : "") +
+                               "insert into PEDIDOS values (3001, 'Novo', 1, null, null, null);\n");
+    if (caso.Depois)
+        caso.Depois(par, id);
+    par.Desconectar();
+    EXPECT_EQ(prova.ProvarAtualizada("PEDIDOS", faixas), caso.Provada);
+    const TResultadoProva resultado = prova.Provar({"PEDIDOS"});
+    ASSERT_NE(resultado.Veredito("PEDIDOS"), nullptr);
+    EXPECT_EQ(resultado.Veredito("PEDIDOS")->Igual, caso.Igual);
+    EXPECT_EQ(resultado.Veredito("PEDIDOS")->Antecipada, caso.Provada);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ProvaAtualizadaTest,
+    ::testing::Values(
+        TCasoProvaAtualizada{"AtualizacaoCompleta", true, {}, true, true},
+        TCasoProvaAtualizada{"FaixaAindaDiferente", false, {}, false, false},
+        TCasoProvaAtualizada{"LinhaDeOutraFaixaAlteradaNoDestino", true,
+                             [](TParMigracao& par, const std::string& id) {
+                                 par.Destino.ExecutarScript(
+                                     "update PEDIDOS set VALOR = VALOR + 1 where ID = " + id + ";");
+                             },
+                             false, false},
+        // Written again as it was: a newer version, although the digest would not tell.
+        TCasoProvaAtualizada{"LinhaDeOutraFaixaReescritaIgual", true,
+                             [](TParMigracao& par, const std::string& id) {
+                                 par.Destino.ExecutarScript(
+                                     "update PEDIDOS set VALOR = VALOR where ID = " + id + ";");
+                             },
+                             false, true},
+        TCasoProvaAtualizada{"LinhaDeOutraFaixaExcluidaNoDestino", true,
+                             [](TParMigracao& par, const std::string& id) {
+                                 par.Destino.ExecutarScript("delete from PEDIDOS where ID = " + id +
+                                                            ";");
+                             },
+                             false, false},
+        TCasoProvaAtualizada{"LinhaDeOutraFaixaAlteradaNaOrigem", true,
+                             [](TParMigracao& par, const std::string& id) {
+                                 par.Origem.ExecutarScript(
+                                     "update PEDIDOS set VALOR = VALOR + 1 where ID = " + id + ";");
+                             },
+                             false, false}),
+    [](const auto& info) { return info.param.Nome; });
 
 } // namespace
