@@ -266,7 +266,9 @@ struct TLadoAtualizado {
     TEscritores Escritores;
     TMarcaTabela Marca;
     std::map<long long, std::pair<std::int64_t, std::int64_t>> Faixas; // the mask's ranges
-    TMarcaTabela Fora; // the rows of the other ranges
+    std::int64_t Linhas = 0;       // all rows
+    std::int64_t Novas = 0;        // rows newer than the look's mark
+    std::int64_t NovasMascara = 0; // of them, in the mask's ranges
 };
 
 } // namespace
@@ -288,14 +290,15 @@ bool TProvaMigracao::ProvarAtualizada(const std::string& nome, const TComparacao
                 lido.Marca = {marca.at(0), marca.at(1)};
                 if (lado == TLado::Origem)
                     return 0;
-                LerLinhas(c, tabela.SQLFaixasMascara(lado, faixas), &mascara,
+                const std::int64_t versao = antes.Destino.Marca.Versao;
+                LerLinhas(c, tabela.SQLFaixasMascara(lado, faixas, versao), &mascara,
                           [&lido](const TLinhaLida& linha) {
                               lido.Faixas[linha.Inteiro(0)] = {linha.Inteiro(1), linha.Inteiro(2)};
+                              lido.NovasMascara += linha.Inteiro(3);
                           });
-                LerLinhas(c, tabela.SQLMarcaForaDaMascara(faixas), &mascara,
-                          [&lido](const TLinhaLida& linha) {
-                              lido.Fora = {linha.Inteiro(0), linha.Inteiro(1)};
-                          });
+                const std::vector<std::int64_t> novas = LerLinha(c, tabela.SQLNovasDesde(versao));
+                lido.Linhas = novas.at(0);
+                lido.Novas = novas.at(1);
                 return 0;
             });
             return lido;
@@ -303,7 +306,10 @@ bool TProvaMigracao::ProvarAtualizada(const std::string& nome, const TComparacao
     if (origem.Marca != antes.Origem.Marca || !origem.Escritores.Confiavel(origem.Marca.Versao) ||
         !destino.Escritores.Confiavel(destino.Marca.Versao))
         return false;
+    // The other ranges hold as many rows as the look found there, and none of them is newer
+    // than its mark: every row newer lies in the mask's ranges.
     std::int64_t linhasFora = 0;
+    std::int64_t linhasMascara = 0;
     for (long long faixa = 0; faixa < faixas; ++faixa) {
         const auto r = static_cast<std::size_t>(faixa);
         const bool naMascara = (static_cast<unsigned char>(mascara[r / 8]) >> (r % 8)) & 1;
@@ -317,8 +323,9 @@ bool TProvaMigracao::ProvarAtualizada(const std::string& nome, const TComparacao
                                            : achada->second;
         if (agora != antes.Origem.Faixas[r])
             return false;
+        linhasMascara += agora.first;
     }
-    if (destino.Fora.Linhas != linhasFora || destino.Fora.Versao > antes.Destino.Marca.Versao)
+    if (destino.Linhas - linhasMascara != linhasFora || destino.Novas != destino.NovasMascara)
         return false;
     TTabelaAntecipada provada;
     provada.Veredito.Tabela = nome;

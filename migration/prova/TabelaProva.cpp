@@ -326,18 +326,20 @@ std::string TTabelaProva::SQLFaixasLugar(TLado lado, long long faixas) const
            ") X group by 1";
 }
 
-std::string TTabelaProva::SQLFaixasMascara(TLado lado, long long faixas) const
+std::string TTabelaProva::SQLFaixasMascara(TLado lado, long long faixas,
+                                           std::int64_t versao) const
 {
     return "select L_ / " + std::to_string((Primo + 1) / faixas) +
-           ", count(*), sum(R_), max(V_) from (select " + Lugar(lado) + " as L_, " +
-           DigestoLinha(lado) + " as R_, RDB$RECORD_VERSION as V_ from " + NomeSql(Nome) +
-           ") X where " + NaMascara("L_", faixas) + " group by 1";
+           ", count(*), sum(R_), count(nullif(V_ > " + std::to_string(versao) +
+           ", false)) from (select " + Lugar(lado) + " as L_, " + DigestoLinha(lado) +
+           " as R_, RDB$RECORD_VERSION as V_ from " + NomeSql(Nome) + ") X where " +
+           NaMascara("L_", faixas) + " group by 1";
 }
 
-std::string TTabelaProva::SQLMarcaForaDaMascara(long long faixas) const
+std::string TTabelaProva::SQLNovasDesde(std::int64_t versao) const
 {
-    return "select count(*), coalesce(max(RDB$RECORD_VERSION), 0) from " + NomeSql(Nome) +
-           " where not (" + NaMascara(Lugar(TLado::Destino), faixas) + ")";
+    return "select count(*), count(nullif(RDB$RECORD_VERSION > " + std::to_string(versao) +
+           ", false)) from " + NomeSql(Nome);
 }
 
 std::string TTabelaProva::SQLLinhasMascara(TLado lado, long long faixas) const

@@ -2,6 +2,7 @@
 
 #include "CatalogoRelacoes.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -85,11 +86,12 @@ struct TTabelaProva {
     // digests, the second with constants of its own, so that rows told apart by neither are
     // equal with a chance of one in 2^62.
     std::string SQLLinhasMascara(TLado lado, long long faixas) const;
-    // SQLFaixasLugar's figures for the ranges the mask flags alone (its one input).
-    std::string SQLFaixasMascara(TLado lado, long long faixas) const;
-    // The rows of the ranges the mask leaves out (its one input), and the newest record
-    // version among them: no digest is computed, only the rows' places.
-    std::string SQLMarcaForaDaMascara(long long faixas) const;
+    // For the ranges the mask flags alone (its one input): the range, its rows, the sum of
+    // their digests, and how many of them are newer than that record version.
+    std::string SQLFaixasMascara(TLado lado, long long faixas, std::int64_t versao) const;
+    // The table's rows, and how many of them are newer than that record version: no place and
+    // no digest is computed.
+    std::string SQLNovasDesde(std::int64_t versao) const;
     // The copied columns, as the copy's select names them.
     std::string SQLCopia() const;
     // The source's copied columns of the rows the mask flags; for a table compared without a
