@@ -10,11 +10,6 @@
 
 using namespace Firebird;
 
-std::size_t TLinhaLida::Colunas() const noexcept
-{
-    return FFormato.Colunas.size();
-}
-
 std::string TLinhaLida::Bytes(const std::vector<std::size_t>& colunas) const
 {
     return BytesColunas(FFormato, FLinha, colunas);

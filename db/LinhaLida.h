@@ -18,7 +18,6 @@ public:
     {
     }
 
-    std::size_t Colunas() const noexcept;
     // These columns' values as bytes that two rows share exactly when each column holds the
     // same value in both, the rows read by statements that describe those columns alike.
     std::string Bytes(const std::vector<std::size_t>& colunas) const;

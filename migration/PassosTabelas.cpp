@@ -243,15 +243,6 @@ bool TPassosTabelas::Atualizada(const std::string& tabela) const
     return ocupada != FOcupadas.end() && ocupada->second.Faixas && !ocupada->second.Igual();
 }
 
-std::vector<std::string> TPassosTabelas::Atualizadas() const
-{
-    std::vector<std::string> tabelas;
-    for (const std::string& tabela : FTabelas)
-        if (Atualizada(tabela))
-            tabelas.push_back(tabela);
-    return tabelas;
-}
-
 std::int64_t TPassosTabelas::LinhasAntes(const std::string& tabela) const
 {
     const auto ocupada = FOcupadas.find(tabela);

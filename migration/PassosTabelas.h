@@ -74,8 +74,6 @@ public:
     }
     // The verdicts of the tables this run kept as they were.
     const std::vector<TVereditoTabela>& Mantidas() const noexcept { return FMantidas; }
-    // The tables this run brought up to date row by row.
-    std::vector<std::string> Atualizadas() const;
     // Each table's rows, time and way, as the copy went (the table it failed on included);
     // begun by ImportarTabelas.
     TResumoMigracao& Resumo() noexcept { return FResumo; }
