@@ -1,7 +1,6 @@
 #include "PassosTabelas.h"
 
 #include "AcompanhamentoMigracao.h"
-#include "BlocoComandos.h"
 #include "ChavePrimaria.h"
 #include "Cancelamento.h"
 #include "Conexao.h"
@@ -190,44 +189,13 @@ void TPassosTabelas::ImportarTabelas()
     FIndices.Desativar(grandes, pequenas);
 
     acompanhamento.Reiniciar(TBarra::Atual, FTabelas.Quantidade());
-    // The small tables that follow one another are emptied by a few statements, and logged
-    // once emptied; a statement the server refuses gives way to each of its tables on its own.
-    std::vector<std::string> aLimpar;
-    const auto limparPendentes = [&] {
-        std::vector<std::string> exclusoes;
-        for (const std::string& tabela : aLimpar)
-            exclusoes.push_back("delete FROM " + NomeSql(tabela));
-        FContexto.Cancelamento.Verificar();
-        bool limpas = true;
-        try {
-            ExecutarEmBlocos(FContexto.ConexaoDestino, exclusoes);
-        } catch (const EBancoDados&) {
-            if (!FContexto.ConexaoDestino.Conectado())
-                throw;
-            limpas = false;
-        }
-        for (const std::string& tabela : aLimpar) {
-            if (limpas)
-                acompanhamento.AdicionarLog("Limpando tabela... " + tabela);
-            else
-                LimparTabela(tabela);
-            acompanhamento.Avancar(TBarra::Atual);
-        }
-        aLimpar.clear();
-    };
     for (const std::string& tabela : FTabelas) {
-        if (!Mantida(tabela) && tabela != TabelaVersao && FPequenas.count(tabela)) {
-            aLimpar.push_back(tabela);
-            continue;
-        }
-        limparPendentes();
         if (Mantida(tabela))
             acompanhamento.AdicionarLog("Mantendo tabela igual à da ORIGEM... " + tabela);
         else
             LimparTabela(tabela);
         acompanhamento.Avancar(TBarra::Atual);
     }
-    limparPendentes();
 
     std::vector<std::string> copiadas;
     for (const std::string& tabela : FTabelas)
