@@ -102,15 +102,12 @@ INSTANTIATE_TEST_SUITE_P(
                           ExecutarAte(par, [](TRelatorioGravado&, TMigracao&) {});
                       },
                       "delete from PEDIDOS_ITENS where PEDIDO = 999;", ""},
-        // Someone attaches after the run began and holds a row the run must delete. The table
-        // is emptied on its own, as a large one is, so that its line comes before its delete.
+        // Someone attaches after the run began and holds a row the run must delete.
         TCasoRetomada{"LinhaPresaPorOutraSessao", "", "",
                       [](TParMigracao& par) {
                           TConexao outra;
                           outra.DefinirBanco(par.Destino.Caminho());
-                          ExecutarAte(par, [&outra](TRelatorioGravado& relatorio,
-                                                    TMigracao& migracao) {
-                              migracao.DefinirLinhasTabelaPequena(-1);
+                          ExecutarAte(par, [&outra](TRelatorioGravado& relatorio, TMigracao&) {
                               relatorio.AoAcrescentar = [&outra](const std::string& texto) {
                                   if (texto != "Limpando tabela... PEDIDOS")
                                       return;
