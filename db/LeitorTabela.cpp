@@ -4,6 +4,8 @@
 #include "NomeSql.h"
 #include "Texto.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 
 using namespace Firebird;
@@ -29,7 +31,14 @@ TLeitorTabela::TLeitorTabela(IAttachment* anexo, ITransaction* transacao, const 
         if (FFormato.Colunas[i].Blob())
             FColunasBlob.push_back(i);
 
-    if (!FColunasBlob.empty()) {
+    // An execute block cannot be wrapped: its blobs are opened one by one.
+    const bool bloco = sql.size() >= 13 && std::equal(sql.begin(), sql.begin() + 13,
+                                                        "execute block", [](char a, char b) {
+                                                            return std::tolower(
+                                                                       static_cast<unsigned char>(
+                                                                           a)) == b;
+                                                        });
+    if (!FColunasBlob.empty() && !bloco) {
         // Opening every blob costs round trips to the server; most are short, so the select
         // is wrapped to bring those along with their rows, cast to text of the same bytes.
         std::string envolta = "select X.*";
@@ -147,14 +156,15 @@ void TLeitorTabela::Ler()
             longos.clear();
             for (std::size_t b = 0; b < FColunasBlob.size(); ++b) {
                 const TColunaMensagem& c = FFormato.Colunas[FColunasBlob[b]];
-                const TColunaMensagem& naLinha = FBlobsNaLinha[b];
+                const TColunaMensagem* naLinha =
+                    FBlobsNaLinha.empty() ? nullptr : &FBlobsNaLinha[b];
                 TValorBlob valor;
-                if (!*reinterpret_cast<const short*>(linha + naLinha.DeslocamentoNulo)) {
+                if (naLinha && !*reinterpret_cast<const short*>(linha + naLinha->DeslocamentoNulo)) {
                     unsigned short tamanhoTexto;
-                    std::memcpy(&tamanhoTexto, linha + naLinha.Deslocamento, sizeof tamanhoTexto);
+                    std::memcpy(&tamanhoTexto, linha + naLinha->Deslocamento, sizeof tamanhoTexto);
                     valor.Estado = TValorBlob::TEstado::Curto;
                     valor.Conteudo.assign(
-                        reinterpret_cast<const char*>(linha + naLinha.Deslocamento + 2),
+                        reinterpret_cast<const char*>(linha + naLinha->Deslocamento + 2),
                         tamanhoTexto);
                     bytesBlobs += tamanhoTexto;
                 } else if (!*reinterpret_cast<const short*>(linha + c.DeslocamentoNulo)) {

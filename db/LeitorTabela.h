@@ -19,7 +19,8 @@ public:
     static constexpr std::size_t LimiteBlobNaLinha = 4000;
 
     // Prepares and opens the select on the source attachment inside the given transaction;
-    // a select with one input, a text, is given these bytes for it.
+    // a select with one input, a text, is given these bytes for it. The select may be a
+    // selectable execute block.
     TLeitorTabela(Firebird::IAttachment* anexo, Firebird::ITransaction* transacao,
                   const std::string& sql, const TConjuntosCaracteres& conjuntos,
                   const std::string* parametro = nullptr);

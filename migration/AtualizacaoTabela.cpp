@@ -42,7 +42,7 @@ TContagemLinhas TAtualizacaoTabela::Executar(
     TConexao& origem = FContexto.ConexaoOrigem;
     TConexao& destino = FContexto.ConexaoDestino;
     TDiferencaLinhas diferenca =
-        CompararLinhas(origem, destino, tabela, faixas.Faixas, faixas.Mascara());
+        CompararLinhas(origem, destino, tabela, faixas.Divisao, faixas.Mascara());
     TContagemLinhas contagem;
     contagem.Inseridas = diferenca.Inseridas;
     contagem.Atualizadas = diferenca.Atualizadas;
@@ -76,7 +76,7 @@ TContagemLinhas TAtualizacaoTabela::Executar(
         };
     }
     const TFiltroTemporario filtrando(FCopia, std::move(filtro));
-    FCopia.Leitor().DefinirSQLLeitura(tabela.SQLCopiaMascara(faixas.Faixas));
+    FCopia.Leitor().DefinirSQLLeitura(tabela.SQLCopiaMascara(faixas.Divisao));
     FCopia.Escritor().DefinirSQLLeitura(tabela.SQLCopia());
     if (progresso)
         FCopia.DefinirObservadorProgresso(

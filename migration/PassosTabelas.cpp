@@ -20,6 +20,10 @@ namespace {
 
 const char* const TabelaVersao = "SCRIPTS";
 
+// The longest statement Firebird 3 prepares is 64 KB; the texts are counted in the program's
+// UTF-8, which is never shorter than the server's WIN1252.
+constexpr std::size_t MaximoTextoComando = 60000;
+
 const char* const SQLTabelas =
     "  select RDB$RELATION_NAME as TABELA\r\n"
     "    from RDB$RELATIONS\r\n"
@@ -225,10 +229,19 @@ void TPassosTabelas::CompararTabelas()
             FMantidas.push_back(std::move(veredito));
         } else if (ocupada.Faixas) {
             // Past the share, the rows the update would read and write cost more than
-            // emptying the table and copying it whole.
+            // emptying the table and copying it whole. A table so wide that the update's
+            // statements would pass the server's limit is refilled too.
             const std::int64_t maior = std::max(ocupada.LinhasOrigem, ocupada.LinhasDestino);
+            const TTabelaProva& tabela = FProva->Tabela(ocupada.Tabela);
+            const TDivisao& divisao = ocupada.Faixas->Divisao;
+            const std::size_t texto = std::max(
+                {tabela.SQLLinhasMascara(TTabelaProva::TLado::Origem, divisao).size(),
+                 tabela.SQLLinhasMascara(TTabelaProva::TLado::Destino, divisao).size(),
+                 tabela.SQLCopiaMascara(divisao).size(),
+                 tabela.SQLFaixasMascara(TTabelaProva::TLado::Destino, divisao, 0).size()});
             if (static_cast<double>(ocupada.Faixas->LinhasDiferentes()) >
-                ParcelaMaximaAtualizacao * static_cast<double>(maior))
+                    ParcelaMaximaAtualizacao * static_cast<double>(maior) ||
+                texto > MaximoTextoComando)
                 ocupada.Faixas.reset();
         }
         FOcupadas.emplace(ocupada.Tabela, std::move(ocupada));

@@ -20,7 +20,7 @@ struct TFaixasLado {
 
 // A table's ranges on both sides, read at once.
 struct TComparacaoFaixas {
-    long long Faixas = 0;
+    TDivisao Divisao;
     TFaixasLado Origem;
     TFaixasLado Destino;
 
@@ -33,12 +33,16 @@ struct TComparacaoFaixas {
     std::int64_t LinhasDiferentes() const;
 };
 
-// The ranges a table of that many rows is split into: a power of two, about eight rows each,
-// up to TTabelaProva::MaximoFaixas.
-long long FaixasPara(std::int64_t linhas);
+// The ranges a table of that many rows (the larger side's) is split into, up to
+// TTabelaProva::MaximoFaixas: intervals of eight values of the key's first column where the
+// table allows them and its values, from the smallest to the largest on either side, are not
+// much sparser than its rows; even slices of the places' fold otherwise, a power of two of
+// them, about eight rows each.
+TDivisao DivisaoPara(const TTabelaProva& tabela, std::int64_t linhas, std::int64_t menor,
+                     std::int64_t maior);
 
 TFaixasLado LerFaixas(TConexao& conexao, const TTabelaProva& tabela, TTabelaProva::TLado lado,
-                      long long faixas);
+                      const TDivisao& divisao);
 
 TComparacaoFaixas CompararFaixas(TConexao& origem, TConexao& destino, const TTabelaProva& tabela,
-                                 long long faixas);
+                                 const TDivisao& divisao);

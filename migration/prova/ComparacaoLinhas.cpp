@@ -20,7 +20,8 @@ struct TLinhaFaixa {
 };
 
 std::vector<TLinhaFaixa> LerLinhasFaixas(TConexao& conexao, const TTabelaProva& tabela,
-                                         TLado lado, long long faixas, const std::string& mascara)
+                                         TLado lado, const TDivisao& divisao,
+                                         const std::string& mascara)
 {
     const bool destino = lado == TLado::Destino;
     const std::size_t chave = tabela.ComparaPorChave() ? tabela.Chave.size() : 0;
@@ -28,7 +29,7 @@ std::vector<TLinhaFaixa> LerLinhasFaixas(TConexao& conexao, const TTabelaProva& 
     std::iota(colunasChave.begin(), colunasChave.end(), destino ? 1 : 0);
     const std::size_t digestos = colunasChave.size() + (destino ? 1 : 0);
     std::vector<TLinhaFaixa> linhas;
-    LerLinhas(conexao, tabela.SQLLinhasMascara(lado, faixas), &mascara,
+    LerLinhas(conexao, tabela.SQLLinhasMascara(lado, divisao), &mascara,
               [&](const TLinhaLida& linha) {
                   TLinhaFaixa lida;
                   if (destino)
@@ -93,11 +94,11 @@ void PorDigestos(const std::vector<TLinhaFaixa>& origem, std::vector<TLinhaFaixa
 } // namespace
 
 TDiferencaLinhas CompararLinhas(TConexao& origem, TConexao& destino, const TTabelaProva& tabela,
-                                long long faixas, const std::string& mascara)
+                                const TDivisao& divisao, const std::string& mascara)
 {
     auto [linhasOrigem, linhasDestino] =
         NosDoisLados(origem, destino, [&](TConexao& conexao, TLado lado) {
-            return LerLinhasFaixas(conexao, tabela, lado, faixas, mascara);
+            return LerLinhasFaixas(conexao, tabela, lado, divisao, mascara);
         });
     TDiferencaLinhas diferenca;
     if (tabela.ComparaPorChave())

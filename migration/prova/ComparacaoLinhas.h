@@ -33,4 +33,4 @@ struct TDiferencaLinhas {
 // snapshot, and tells them apart: by key, each row's two digests compared; without a key, the
 // rows counted by their two digests on each side.
 TDiferencaLinhas CompararLinhas(TConexao& origem, TConexao& destino, const TTabelaProva& tabela,
-                                long long faixas, const std::string& mascara);
+                                const TDivisao& divisao, const std::string& mascara);

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <future>
 #include <optional>
 #include <set>
@@ -173,14 +174,17 @@ std::vector<TVereditoTabela> TProvaMigracao::CompararTabelas(
     return vereditos;
 }
 
-std::pair<std::vector<std::int64_t>, std::vector<std::int64_t>>
-TProvaMigracao::Contagens(const std::vector<std::string>& nomes)
+std::pair<std::vector<std::vector<std::int64_t>>, std::vector<std::vector<std::int64_t>>>
+TProvaMigracao::Limites(const std::vector<std::string>& nomes)
 {
-    return NosDoisLados(FOrigem, FDestino, [&nomes](TConexao& conexao, TLado) {
-        std::vector<std::int64_t> contagens;
-        for (const std::string& nome : nomes)
-            contagens.push_back(LerLinha(conexao, "select count(*) from " + NomeSql(nome)).at(0));
-        return contagens;
+    std::vector<const TTabelaProva*> tabelas;
+    for (const std::string& nome : nomes)
+        tabelas.push_back(&Tabela(nome));
+    return NosDoisLados(FOrigem, FDestino, [&tabelas](TConexao& conexao, TLado) {
+        std::vector<std::vector<std::int64_t>> limites;
+        for (const TTabelaProva* tabela : tabelas)
+            limites.push_back(LerLinha(conexao, tabela->SQLLimites()));
+        return limites;
     });
 }
 
@@ -216,23 +220,32 @@ TProvaMigracao::CompararOcupadas(const std::vector<std::string>& nomes, double p
                 .at(0) > 0)
             ocupadas.push_back(nome);
     // Counts next: a table whose counts differ by more than the share is refilled without
-    // reading its digests.
-    const auto [origem, destino] = Contagens(ocupadas);
+    // reading its digests. They come with the bounds of an interval division.
+    const auto [origem, destino] = Limites(ocupadas);
     std::vector<TTabelaOcupada> tabelas;
     for (std::size_t t = 0; t < ocupadas.size(); ++t) {
         TTabelaOcupada tabela;
         tabela.Tabela = ocupadas[t];
-        tabela.LinhasOrigem = origem[t];
-        tabela.LinhasDestino = destino[t];
-        const std::int64_t maior = std::max(origem[t], destino[t]);
-        const std::int64_t diferenca = origem[t] > destino[t] ? origem[t] - destino[t]
-                                                              : destino[t] - origem[t];
+        tabela.LinhasOrigem = origem[t].at(0);
+        tabela.LinhasDestino = destino[t].at(0);
+        const std::int64_t maior = std::max(tabela.LinhasOrigem, tabela.LinhasDestino);
+        const std::int64_t diferenca = std::max(tabela.LinhasOrigem, tabela.LinhasDestino) -
+                                       std::min(tabela.LinhasOrigem, tabela.LinhasDestino);
         if (static_cast<double>(diferenca) <= parcelaDiferente * static_cast<double>(maior)) {
             if (aoComparar)
                 aoComparar(tabela.Tabela);
+            // The bounds of the sides that hold rows.
+            std::int64_t menor = std::numeric_limits<std::int64_t>::max();
+            std::int64_t maiorValor = std::numeric_limits<std::int64_t>::min();
+            for (const std::vector<std::int64_t>* lado : {&origem[t], &destino[t]})
+                if (lado->at(0) > 0) {
+                    menor = std::min(menor, lado->at(1));
+                    maiorValor = std::max(maiorValor, lado->at(2));
+                }
+            const TTabelaProva& prova = Tabela(tabela.Tabela);
             try {
-                tabela.Faixas = CompararFaixas(FOrigem, FDestino, Tabela(tabela.Tabela),
-                                               FaixasPara(maior));
+                tabela.Faixas = CompararFaixas(FOrigem, FDestino, prova,
+                                               DivisaoPara(prova, maior, menor, maiorValor));
             } catch (const EBancoDados&) {
                 // A value the destination's type cannot hold: the table is refilled, and the
                 // proof names the value.
@@ -280,7 +293,8 @@ bool TProvaMigracao::ProvarAtualizada(const std::string& nome, const TComparacao
         !antes.Destino.MarcaConfiavel)
         return false;
     const std::string mascara = antes.Mascara();
-    const long long faixas = antes.Faixas;
+    const TDivisao& divisao = antes.Divisao;
+    const long long faixas = divisao.Faixas;
     const auto [origem, destino] =
         NosDoisLadosSemLeitura(FOrigem, FDestino, [&](TConexao& conexao, TLado lado) {
             TLadoAtualizado lido;
@@ -291,7 +305,7 @@ bool TProvaMigracao::ProvarAtualizada(const std::string& nome, const TComparacao
                 if (lado == TLado::Origem)
                     return 0;
                 const std::int64_t versao = antes.Destino.Marca.Versao;
-                LerLinhas(c, tabela.SQLFaixasMascara(lado, faixas, versao), &mascara,
+                LerLinhas(c, tabela.SQLFaixasMascara(lado, divisao, versao), &mascara,
                           [&lido](const TLinhaLida& linha) {
                               lido.Faixas[linha.Inteiro(0)] = {linha.Inteiro(1), linha.Inteiro(2)};
                               lido.NovasMascara += linha.Inteiro(3);

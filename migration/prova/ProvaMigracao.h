@@ -114,9 +114,10 @@ public:
     static bool DaFerramenta(const std::string& tabela);
 
 private:
-    // Each table's rows, counted by both servers at once: the source's, the destination's.
-    std::pair<std::vector<std::int64_t>, std::vector<std::int64_t>>
-    Contagens(const std::vector<std::string>& nomes);
+    // Each table's rows and the bounds of its key's first column (TTabelaProva::SQLLimites),
+    // on both sides at once.
+    std::pair<std::vector<std::vector<std::int64_t>>, std::vector<std::vector<std::int64_t>>>
+    Limites(const std::vector<std::string>& nomes);
     // Each table's mark (rows, newest record version) on both sides at once.
     std::pair<std::vector<TMarcaTabela>, std::vector<TMarcaTabela>>
     Marcas(const std::vector<std::string>& nomes);

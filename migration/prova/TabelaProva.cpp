@@ -303,37 +303,94 @@ bool TTabelaProva::ComparaPorChave() const
     });
 }
 
+bool TTabelaProva::DividePorValor() const
+{
+    return ComparaPorChave() && Colunas[Chave.front()].Classe == TClasseValor::Inteiro;
+}
+
+std::string TTabelaProva::SQLLimites() const
+{
+    if (!DividePorValor())
+        return "select count(*), 0, 0 from " + NomeSql(Nome);
+    const std::string primeira = NomeSql(Colunas[Chave.front()].Nome);
+    return "select count(*), min(" + primeira + "), max(" + primeira + ") from " + NomeSql(Nome);
+}
+
 std::string TTabelaProva::Lugar(TLado lado) const
 {
-    return ComparaPorChave() ? DobraChave(lado) : DigestoLinha(lado);
+    if (!ComparaPorChave())
+        return DigestoLinha(lado);
+    return DobraChave(lado);
+}
+
+// The range of a place: an interval of the key's first column, or a slice of the fold.
+std::string TTabelaProva::Faixa(const std::string& lugar, const TDivisao& divisao) const
+{
+    if (divisao.Largura == 0)
+        return "(" + lugar + ") / " + std::to_string((Primo + 1) / divisao.Faixas);
+    return "minvalue(maxvalue(" + NomeSql(Colunas[Chave.front()].Nome) + " - " +
+           std::to_string(divisao.Inicio) + ", 0) / " + std::to_string(divisao.Largura) + ", " +
+           std::to_string(divisao.Faixas - 1) + ")";
 }
 
 // The mask's bit of the place's range. The place is named twice, and so computed twice: the
 // server computes a derived table's column again wherever it is named.
-std::string TTabelaProva::NaMascara(const std::string& lugar, long long faixas) const
+std::string TTabelaProva::NaMascara(const std::string& lugar, const TDivisao& divisao) const
 {
-    const std::string faixa = "(" + lugar + ") / " + std::to_string((Primo + 1) / faixas);
+    const std::string faixa = Faixa(lugar, divisao);
     return "bin_and(ascii_val(substring(cast(? as varchar(" + std::to_string(MaximoFaixas / 8) +
            ") character set octets) from " + faixa + " / 8 + 1 for 1)), bin_shl(1, mod(" + faixa +
            ", 8))) <> 0";
 }
 
-std::string TTabelaProva::SQLFaixasLugar(TLado lado, long long faixas) const
+// A block that runs the body once for each range the mask flags, with A_ and B_ the smallest
+// and largest values of the key's first column that range holds: its rows are read through the
+// key's index. Its outputs are declared by saidas.
+std::string TTabelaProva::PorFaixa(const TDivisao& divisao, const std::string& saidas,
+                                   const std::string& corpo) const
 {
-    return "select L_ / " + std::to_string((Primo + 1) / faixas) +
-           ", count(*), sum(R_), max(V_) from (select " + Lugar(lado) + " as L_, " +
-           DigestoLinha(lado) + " as R_, RDB$RECORD_VERSION as V_ from " + NomeSql(Nome) +
-           ") X group by 1";
+    const std::string inicio = std::to_string(divisao.Inicio);
+    const std::string largura = std::to_string(divisao.Largura);
+    const std::string ultima = std::to_string(divisao.Faixas - 1);
+    return "execute block (M_ varchar(" + std::to_string(MaximoFaixas / 8) +
+           ") character set octets = ?) returns (" + saidas +
+           ") as declare I_ integer = 0; declare A_ bigint; declare B_ bigint; begin "
+           "while (I_ <= " + ultima + ") do begin "
+           "if (substring(M_ from I_ / 8 + 1 for 1) = x'00') then I_ = I_ + 8 - mod(I_, 8); "
+           "else begin "
+           "if (bin_and(ascii_val(substring(M_ from I_ / 8 + 1 for 1)), bin_shl(1, mod(I_, 8))) "
+           "<> 0) then begin "
+           "A_ = iif(I_ = 0, -9223372036854775807 - 1, " + inicio + " + I_ * " + largura + "); "
+           "B_ = iif(I_ = " + ultima + ", 9223372036854775807, " + inicio + " + I_ * " + largura +
+           " + " + largura + " - 1); " + corpo + " end I_ = I_ + 1; end end end";
 }
 
-std::string TTabelaProva::SQLFaixasMascara(TLado lado, long long faixas,
+std::string TTabelaProva::SQLFaixasLugar(TLado lado, const TDivisao& divisao) const
+{
+    // An interval division needs no fold: the key's first column places the row.
+    const std::string lugar =
+        divisao.Largura ? NomeSql(Colunas[Chave.front()].Nome) : Lugar(lado) + " as L_";
+    return "select " + Faixa("L_", divisao) + ", count(*), sum(R_), max(V_) from (select " +
+           lugar + ", " + DigestoLinha(lado) + " as R_, RDB$RECORD_VERSION as V_ from " +
+           NomeSql(Nome) + ") X group by 1";
+}
+
+std::string TTabelaProva::SQLFaixasMascara(TLado lado, const TDivisao& divisao,
                                            std::int64_t versao) const
 {
-    return "select L_ / " + std::to_string((Primo + 1) / faixas) +
-           ", count(*), sum(R_), count(nullif(V_ > " + std::to_string(versao) +
-           ", false)) from (select " + Lugar(lado) + " as L_, " + DigestoLinha(lado) +
-           " as R_, RDB$RECORD_VERSION as V_ from " + NomeSql(Nome) + ") X where " +
-           NaMascara("L_", faixas) + " group by 1";
+    const std::string novas =
+        "count(nullif(RDB$RECORD_VERSION > " + std::to_string(versao) + ", false))";
+    if (divisao.Largura == 0)
+        return "select " + Faixa("L_", divisao) +
+               ", count(*), sum(R_), count(nullif(V_ > " + std::to_string(versao) +
+               ", false)) from (select " + Lugar(lado) + " as L_, " + DigestoLinha(lado) +
+               " as R_, RDB$RECORD_VERSION as V_ from " + NomeSql(Nome) + ") X where " +
+               NaMascara("L_", divisao) + " group by 1";
+    return PorFaixa(divisao, "F_ integer, N_ bigint, S_ bigint, V_ bigint",
+                    "select count(*), sum(" + DigestoLinha(lado) + "), " + novas + " from " +
+                        NomeSql(Nome) + " where " + NomeSql(Colunas[Chave.front()].Nome) +
+                        " between :A_ and :B_ into :N_, :S_, :V_; "
+                        "if (N_ > 0) then begin F_ = I_; suspend; end");
 }
 
 std::string TTabelaProva::SQLNovasDesde(std::int64_t versao) const
@@ -342,14 +399,27 @@ std::string TTabelaProva::SQLNovasDesde(std::int64_t versao) const
            ", false)) from " + NomeSql(Nome);
 }
 
-std::string TTabelaProva::SQLLinhasMascara(TLado lado, long long faixas) const
+std::string TTabelaProva::SQLLinhasMascara(TLado lado, const TDivisao& divisao) const
 {
     std::string colunas = lado == TLado::Destino ? "RDB$DB_KEY, " : "";
+    std::string saidas = lado == TLado::Destino ? "D_ char(8) character set octets, " : "";
+    std::string destinos = lado == TLado::Destino ? ":D_, " : "";
     if (ComparaPorChave())
-        for (std::size_t k : Chave)
-            colunas += NomeSql(Colunas[k].Nome) + ", ";
-    return "select " + colunas + DigestoLinha(lado) + ", " + DigestoLinha(lado, true) + " from " +
-           NomeSql(Nome) + " where " + NaMascara(Lugar(lado), faixas);
+        for (std::size_t k : Chave) {
+            const std::string nome = NomeSql(Colunas[k].Nome);
+            const std::string variavel = "K" + std::to_string(k) + "_";
+            colunas += nome + ", ";
+            saidas += variavel + " type of column " + NomeSql(Nome) + "." + nome + ", ";
+            destinos += ":" + variavel + ", ";
+        }
+    colunas += DigestoLinha(lado) + ", " + DigestoLinha(lado, true);
+    if (divisao.Largura == 0)
+        return "select " + colunas + " from " + NomeSql(Nome) + " where " +
+               NaMascara(Lugar(lado), divisao);
+    return PorFaixa(divisao, saidas + "R1_ bigint, R2_ bigint",
+                    "for select " + colunas + " from " + NomeSql(Nome) + " where " +
+                        NomeSql(Colunas[Chave.front()].Nome) + " between :A_ and :B_ into " +
+                        destinos + ":R1_, :R2_ do suspend;");
 }
 
 std::string TTabelaProva::SQLCopia() const
@@ -360,15 +430,31 @@ std::string TTabelaProva::SQLCopia() const
     return "select " + colunas + " from " + NomeSql(Nome);
 }
 
-std::string TTabelaProva::SQLCopiaMascara(long long faixas) const
+std::string TTabelaProva::SQLCopiaMascara(const TDivisao& divisao) const
 {
     std::string sql = SQLCopia();
+    if (divisao.Largura != 0) {
+        std::string colunas;
+        std::string saidas;
+        std::string destinos;
+        for (std::size_t c = 0; c < Colunas.size(); ++c) {
+            const std::string nome = NomeSql(Colunas[c].Nome);
+            const std::string variavel = "C" + std::to_string(c) + "_";
+            colunas += (c ? ", " : "") + nome;
+            saidas += (c ? ", " : "") + variavel + " type of column " + NomeSql(Nome) + "." + nome;
+            destinos += (c ? ", :" : ":") + variavel;
+        }
+        return PorFaixa(divisao, saidas,
+                        "for select " + colunas + " from " + NomeSql(Nome) + " where " +
+                            NomeSql(Colunas[Chave.front()].Nome) + " between :A_ and :B_ into " +
+                            destinos + " do suspend;");
+    }
     if (!ComparaPorChave()) {
         const std::string de = " from " + NomeSql(Nome);
         sql = sql.substr(0, sql.size() - de.size()) + ", " + DigestoLinha(TLado::Origem) + ", " +
               DigestoLinha(TLado::Origem, true) + de;
     }
-    return sql + " where " + NaMascara(Lugar(TLado::Origem), faixas);
+    return sql + " where " + NaMascara(Lugar(TLado::Origem), divisao);
 }
 
 std::map<std::string, TTabelaProva> LerTabelasProva(TConexao& destino,

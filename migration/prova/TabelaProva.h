@@ -9,6 +9,17 @@
 
 class TConexao;
 
+// How a table's rows are split into ranges for a rerun's comparison: Faixas ranges. With a
+// Largura, the ranges are intervals of the key's first column, a whole number, from Inicio on,
+// each Largura wide, the first also taking every smaller value and the last every larger one:
+// the rows of the ranges a mask flags are read through the key's index. Without one, the ranges
+// split the places' fold evenly, and finding a range's rows reads the whole table.
+struct TDivisao {
+    long long Faixas = 1;
+    std::int64_t Inicio = 0;
+    std::int64_t Largura = 0;
+};
+
 // How a column's values are taken apart into integers that tell every stored value apart:
 // the server's hash() alone does not (it is a shift-and-add over the value's text, and reads
 // a double through 16 digits).
@@ -70,33 +81,38 @@ struct TTabelaProva {
     static constexpr long long Faixas = 4096;
 
     // How a rerun compares a table whose destination already holds rows, to bring it up to date
-    // row by row. Every row has a place: its key's fold, or, for a table compared without a key,
-    // its own digest; the places fall into a power of two of ranges, up to MaximoFaixas, and a
-    // mask flags ranges with one bit each (bit r % 8 of byte r / 8).
+    // row by row: its rows fall into ranges (TDivisao), and a mask, the one input of the
+    // statements below that take one, flags ranges with one bit each (bit r % 8 of byte r / 8).
     //
     // Rows are matched by their primary key when the table has one and each of its columns is
     // held alike on both sides, so that its values read as the same bytes on both; otherwise
     // the table is compared as a multiset of rows, each told by its two digests.
     bool ComparaPorChave() const;
+    // Whether the ranges can be intervals of the key's first column: matched by key, and that
+    // column a whole number.
+    bool DividePorValor() const;
+    // The rows, and the smallest and largest value of the key's first column (NULL without
+    // rows): what an interval division starts from.
+    std::string SQLLimites() const;
     // Per range with rows: the range, its rows, the sum of the rows' digests, and the newest
     // record version among them.
-    std::string SQLFaixasLugar(TLado lado, long long faixas) const;
-    // The rows of the ranges the mask flags (the one input, bytes): on the destination the
-    // record's RDB$DB_KEY first; the key's columns when matched by key; then the row's two
-    // digests, the second with constants of its own, so that rows told apart by neither are
-    // equal with a chance of one in 2^62.
-    std::string SQLLinhasMascara(TLado lado, long long faixas) const;
-    // For the ranges the mask flags alone (its one input): the range, its rows, the sum of
-    // their digests, and how many of them are newer than that record version.
-    std::string SQLFaixasMascara(TLado lado, long long faixas, std::int64_t versao) const;
+    std::string SQLFaixasLugar(TLado lado, const TDivisao& divisao) const;
+    // The rows of the ranges the mask flags: on the destination the record's RDB$DB_KEY first;
+    // the key's columns when matched by key; then the row's two digests, the second with
+    // constants of its own, so that rows told apart by neither are equal with a chance of one
+    // in 2^62.
+    std::string SQLLinhasMascara(TLado lado, const TDivisao& divisao) const;
+    // For the ranges the mask flags alone: the range, its rows, the sum of their digests, and
+    // how many of them are newer than that record version.
+    std::string SQLFaixasMascara(TLado lado, const TDivisao& divisao, std::int64_t versao) const;
     // The table's rows, and how many of them are newer than that record version: no place and
     // no digest is computed.
     std::string SQLNovasDesde(std::int64_t versao) const;
     // The copied columns, as the copy's select names them.
     std::string SQLCopia() const;
-    // The source's copied columns of the rows the mask flags; for a table compared without a
-    // key, followed by the rows' two digests.
-    std::string SQLCopiaMascara(long long faixas) const;
+    // The source's copied columns of the rows the mask flags, in the source's types; for a
+    // table compared without a key, followed by the rows' two digests.
+    std::string SQLCopiaMascara(const TDivisao& divisao) const;
 
     static constexpr long long MaximoFaixas = 131072;
 
@@ -106,7 +122,10 @@ private:
     std::string DigestoLinha(TLado lado, bool segundo = false) const;
     std::string DobraChave(TLado lado) const;
     std::string Lugar(TLado lado) const;
-    std::string NaMascara(const std::string& lugar, long long faixas) const;
+    std::string Faixa(const std::string& lugar, const TDivisao& divisao) const;
+    std::string NaMascara(const std::string& lugar, const TDivisao& divisao) const;
+    std::string PorFaixa(const TDivisao& divisao, const std::string& saidas,
+                         const std::string& corpo) const;
 };
 
 // Every user table of the destination with its copied columns and key, by name. The source's

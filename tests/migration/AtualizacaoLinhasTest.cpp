@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -25,6 +26,7 @@ create table PEDIDOS (ID integer not null primary key, CLIENTE varchar(40), VALO
 create table MOVIMENTOS (CONTA integer, HISTORICO varchar(40), VALOR numeric(15,2));
 create table REGIOES (ID integer not null primary key, NOME varchar(30));
 create table TAXAS (ID integer not null primary key, PERCENTUAL numeric(9,4));
+create table CONTAS (CODIGO varchar(20) not null primary key, SALDO numeric(15,2));
 set term ^;
 execute block as
   declare i integer = 1;
@@ -36,6 +38,7 @@ begin
       :i / 7.0, 'Observação do pedido ' || :i);
     insert into MOVIMENTOS values (mod(:i, 100), 'Histórico ' || mod(:i, 900), mod(:i, 50) * 2.5);
     insert into REGIOES values (:i, 'Região ' || :i);
+    insert into CONTAS values ('C' || :i, :i * 10);
     i = i + 1;
   end
   i = 1;
@@ -79,6 +82,9 @@ delete from MOVIMENTOS where CONTA = 1 and HISTORICO = 'Histórico 1';
 insert into MOVIMENTOS values (1, 'Histórico 1', 2.5);
 insert into MOVIMENTOS values (5000, 'Lançamento novo', 1);
 update TAXAS set PERCENTUAL = PERCENTUAL + 1;
+update CONTAS set SALDO = 0 where CODIGO = 'C10';
+delete from CONTAS where CODIGO = 'C20';
+insert into CONTAS values ('CX1', 1);
 )";
 
 // Each row's record version, by its key: the number of the transaction that wrote it.
@@ -112,7 +118,7 @@ protected:
         FPar.Origem.ExecutarScript(std::string(EsquemaMinimo) + Esquema);
         FPar.Destino.ExecutarScript(std::string(EsquemaMinimo) + Esquema);
         FPar.Destino.ExecutarScript("delete from PEDIDOS; delete from MOVIMENTOS; "
-                                    "delete from REGIOES; delete from TAXAS;");
+                                    "delete from REGIOES; delete from TAXAS; delete from CONTAS;");
         FPar.Desconectar();
         TRelatorioGravado relatorio;
         TMigracao migracao(relatorio);
@@ -142,7 +148,7 @@ TEST_F(AtualizacaoLinhasTest, SegundaExecucaoReescreveSoAsLinhasAlteradas)
     EXPECT_TRUE(migracao.UltimaProva().Igual());
     // The update was proven by digesting again only the ranges that differed.
     EXPECT_TRUE(migracao.UltimaProva().Veredito("PEDIDOS")->Antecipada);
-    for (const std::string tabela : {"PEDIDOS", "MOVIMENTOS", "REGIOES", "TAXAS"})
+    for (const std::string tabela : {"PEDIDOS", "MOVIMENTOS", "REGIOES", "TAXAS", "CONTAS"})
         EXPECT_EQ(LinhasTabela(FPar.ConexaoDestino, tabela),
                   LinhasTabela(FPar.ConexaoOrigem, tabela))
             << tabela;
@@ -188,6 +194,7 @@ TEST_F(AtualizacaoLinhasTest, SegundaExecucaoReescreveSoAsLinhasAlteradas)
     };
     for (const TEsperado& esperado :
          {TEsperado{"PEDIDOS", true, false, 2000, 3, 8, 3, 1989},
+          TEsperado{"CONTAS", true, false, 2000, 1, 1, 1, 1998},
           TEsperado{"MOVIMENTOS", true, false, 1999, 4, 0, 5, 1995},
           TEsperado{"REGIOES", false, true, 2000, 0, 0, 0, 2000},
           TEsperado{"TAXAS", false, false, 100, 100, 0, 100, 0}}) {
@@ -205,14 +212,83 @@ TEST_F(AtualizacaoLinhasTest, SegundaExecucaoReescreveSoAsLinhasAlteradas)
     }
 }
 
+// How a table of that many rows, whose key's first column goes from Menor to Maior, is split
+// into ranges.
+struct TCasoDivisao {
+    std::string Nome;
+    bool ChaveInteira;
+    std::int64_t Linhas, Menor, Maior;
+    bool PorValor;
+    long long Faixas;
+};
+
+void PrintTo(const TCasoDivisao& caso, std::ostream* saida)
+{
+    *saida << caso.Nome;
+}
+
+class DivisaoTest : public ::testing::TestWithParam<TCasoDivisao> {};
+
+TEST_P(DivisaoTest, IntervalosDaChaveOuFatiasDaDobra)
+{
+    const TCasoDivisao& caso = GetParam();
+    TTabelaProva tabela;
+    tabela.Nome = "T";
+    TColunaProva chave;
+    chave.Nome = "ID";
+    chave.Classe = caso.ChaveInteira ? TClasseValor::Inteiro : TClasseValor::Texto;
+    chave.PosicaoChave = 0;
+    tabela.Colunas = {chave};
+    tabela.Chave = {0};
+    const TDivisao divisao = DivisaoPara(tabela, caso.Linhas, caso.Menor, caso.Maior);
+    EXPECT_EQ(divisao.Largura > 0, caso.PorValor);
+    EXPECT_EQ(divisao.Faixas, caso.Faixas);
+    if (divisao.Largura > 0) {
+        // Every value from the smallest to the largest has its interval, and no interval
+        // starts past the largest.
+        EXPECT_EQ(divisao.Inicio, caso.Menor);
+        EXPECT_GE(divisao.Inicio + divisao.Faixas * divisao.Largura, caso.Maior + 1);
+        EXPECT_LE(divisao.Inicio + (divisao.Faixas - 1) * divisao.Largura, caso.Maior);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, DivisaoTest,
+    ::testing::Values(
+        // Eight values an interval, a gap or not; fewer where the first column repeats.
+        TCasoDivisao{"ChaveDensa", true, 1000000, 1, 1000000, true, 125000},
+        TCasoDivisao{"ChaveComLacunas", true, 1000, 501, 20500, true, 2500},
+        TCasoDivisao{"ChaveNegativa", true, 100, -50, 49, true, 13},
+        TCasoDivisao{"PrimeiraColunaRepetida", true, 1000000, 1, 400000, true, 100000},
+        TCasoDivisao{"UmaLinha", true, 1, 7, 7, true, 1},
+        // Sparser than 64 values a row: most intervals would stand empty. A power of two of
+        // slices of the fold, about eight rows each.
+        TCasoDivisao{"ChaveEsparsa", true, 1000, 1, 1000000, false, 128},
+        TCasoDivisao{"ChaveDeTexto", false, 1000, 0, 0, false, 128},
+        // Past the most ranges a mask holds, wider intervals.
+        TCasoDivisao{"MaisQueAsFaixas", true, 4000000, 1, 4000000, true, 129033}),
+    [](const auto& info) { return info.param.Nome; });
+
+// A table a rerun brings up to date, as the proof's cases change it: one row changed, one
+// gone, one new in the source, and each row's key as a condition.
+struct TTabelaAtualizada {
+    std::string Nome;
+    std::string Alterada, Excluida, Nova; // the source's statements, done again on the destination
+    std::string Valor;                    // a number column
+    std::function<std::string(const TLinhaLida&)> Condicao; // of a row of SQLCopiaMascara
+};
+
 // What went to the destination after the look before the copy, and whether the proof of the
 // update, which digests only the ranges that differed, still tells a wrong destination.
 struct TCasoProvaAtualizada {
     std::string Nome;
-    // The update the run would make: ID 10 changed, ID 70 gone, ID 3001 new.
+    // The update the run would make; without it, the row gone from the source stays.
     bool AtualizacaoCompleta;
-    // Then, on the destination or the source, a row outside the ranges that differed: its key.
-    std::function<void(TParMigracao& par, const std::string& id)> Depois;
+    // Then, on the destination or the source, a statement on a row outside the ranges that
+    // differed: the table, the number column, the row's condition.
+    std::function<void(TParMigracao& par, const TTabelaAtualizada& tabela,
+                       const std::string& condicao)>
+        Depois;
     bool Provada;
     // What the whole proof finds, which decides where the cheap one cannot tell.
     bool Igual;
@@ -223,20 +299,24 @@ void PrintTo(const TCasoProvaAtualizada& caso, std::ostream* saida)
     *saida << caso.Nome;
 }
 
-class ProvaAtualizadaTest : public ::testing::TestWithParam<TCasoProvaAtualizada> {};
+void PrintTo(const TTabelaAtualizada& tabela, std::ostream* saida)
+{
+    *saida << tabela.Nome;
+}
+
+class ProvaAtualizadaTest
+    : public ::testing::TestWithParam<std::tuple<TTabelaAtualizada, TCasoProvaAtualizada>> {};
 
 TEST_P(ProvaAtualizadaTest, SoAsFaixasQueDiferiamSaoDigeridasDeNovo)
 {
-    const TCasoProvaAtualizada& caso = GetParam();
+    const auto& [tabela, caso] = GetParam();
     TParMigracao par(TBancoTeste::TConteudo::Vazio);
     par.Origem.ExecutarScript(std::string(EsquemaMinimo) + Esquema);
     par.Destino.ExecutarScript(std::string(EsquemaMinimo) + Esquema);
-    par.Origem.ExecutarScript("update PEDIDOS set CLIENTE = 'Outro' where ID = 10;\n"
-                              "delete from PEDIDOS where ID = 70;\n"
-                              "insert into PEDIDOS values (3001, 'Novo', 1, null, null, null);\n");
+    par.Origem.ExecutarScript(tabela.Alterada + tabela.Excluida + tabela.Nova);
 
     TProvaMigracao prova(par.ConexaoOrigem, par.ConexaoDestino);
-    const std::vector<TTabelaOcupada> ocupadas = prova.CompararOcupadas({"PEDIDOS"}, 0.5);
+    const std::vector<TTabelaOcupada> ocupadas = prova.CompararOcupadas({tabela.Nome}, 0.5);
     ASSERT_EQ(ocupadas.size(), 1u);
     ASSERT_TRUE(ocupadas[0].Faixas);
     const TComparacaoFaixas& faixas = *ocupadas[0].Faixas;
@@ -246,58 +326,84 @@ TEST_P(ProvaAtualizadaTest, SoAsFaixasQueDiferiamSaoDigeridasDeNovo)
     std::string fora = faixas.Mascara();
     for (char& byte : fora)
         byte = static_cast<char>(~byte);
-    std::string id;
-    LerLinhas(par.ConexaoDestino, prova.Tabela("PEDIDOS").SQLCopiaMascara(faixas.Faixas), &fora,
-              [&id](const TLinhaLida& linha) {
-                  if (id.empty())
-                      id = std::to_string(linha.Inteiro(0));
+    std::string condicao;
+    LerLinhas(par.ConexaoDestino, prova.Tabela(tabela.Nome).SQLCopiaMascara(faixas.Divisao),
+              &fora, [&](const TLinhaLida& linha) {
+                  if (condicao.empty())
+                      condicao = tabela.Condicao(linha);
               });
-    ASSERT_FALSE(id.empty());
+    ASSERT_FALSE(condicao.empty());
 
-    par.Destino.ExecutarScript(std::string("update PEDIDOS set CLIENTE = 'Outro' where ID = 10;\n") +
-                               (caso.AtualizacaoCompleta ? "delete from PEDIDOS where ID = 70;\n"
-                                                         : "") +
-                               "insert into PEDIDOS values (3001, 'Novo', 1, null, null, null);\n");
+    par.Destino.ExecutarScript(tabela.Alterada + (caso.AtualizacaoCompleta ? tabela.Excluida : "") +
+                               tabela.Nova);
     if (caso.Depois)
-        caso.Depois(par, id);
+        caso.Depois(par, tabela, condicao);
     par.Desconectar();
-    EXPECT_EQ(prova.ProvarAtualizada("PEDIDOS", faixas), caso.Provada);
-    const TResultadoProva resultado = prova.Provar({"PEDIDOS"});
-    ASSERT_NE(resultado.Veredito("PEDIDOS"), nullptr);
-    EXPECT_EQ(resultado.Veredito("PEDIDOS")->Igual, caso.Igual);
-    EXPECT_EQ(resultado.Veredito("PEDIDOS")->Antecipada, caso.Provada);
+    EXPECT_EQ(prova.ProvarAtualizada(tabela.Nome, faixas), caso.Provada);
+    const TResultadoProva resultado = prova.Provar({tabela.Nome});
+    ASSERT_NE(resultado.Veredito(tabela.Nome), nullptr);
+    EXPECT_EQ(resultado.Veredito(tabela.Nome)->Igual, caso.Igual);
+    EXPECT_EQ(resultado.Veredito(tabela.Nome)->Antecipada, caso.Provada);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, ProvaAtualizadaTest,
-    ::testing::Values(
-        TCasoProvaAtualizada{"AtualizacaoCompleta", true, {}, true, true},
-        TCasoProvaAtualizada{"FaixaAindaDiferente", false, {}, false, false},
-        TCasoProvaAtualizada{"LinhaDeOutraFaixaAlteradaNoDestino", true,
-                             [](TParMigracao& par, const std::string& id) {
-                                 par.Destino.ExecutarScript(
-                                     "update PEDIDOS set VALOR = VALOR + 1 where ID = " + id + ";");
-                             },
-                             false, false},
-        // Written again as it was: a newer version, although the digest would not tell.
-        TCasoProvaAtualizada{"LinhaDeOutraFaixaReescritaIgual", true,
-                             [](TParMigracao& par, const std::string& id) {
-                                 par.Destino.ExecutarScript(
-                                     "update PEDIDOS set VALOR = VALOR where ID = " + id + ";");
-                             },
-                             false, true},
-        TCasoProvaAtualizada{"LinhaDeOutraFaixaExcluidaNoDestino", true,
-                             [](TParMigracao& par, const std::string& id) {
-                                 par.Destino.ExecutarScript("delete from PEDIDOS where ID = " + id +
-                                                            ";");
-                             },
-                             false, false},
-        TCasoProvaAtualizada{"LinhaDeOutraFaixaAlteradaNaOrigem", true,
-                             [](TParMigracao& par, const std::string& id) {
-                                 par.Origem.ExecutarScript(
-                                     "update PEDIDOS set VALOR = VALOR + 1 where ID = " + id + ";");
-                             },
-                             false, false}),
-    [](const auto& info) { return info.param.Nome; });
+    ::testing::Combine(
+        // An integer key, split into intervals; a text key, into slices of its fold.
+        ::testing::Values(
+            TTabelaAtualizada{"PEDIDOS", "update PEDIDOS set CLIENTE = 'Outro' where ID = 10;\n",
+                              "delete from PEDIDOS where ID = 70;\n",
+                              "insert into PEDIDOS values (3001, 'Novo', 1, null, null, null);\n",
+                              "VALOR",
+                              [](const TLinhaLida& linha) {
+                                  return "ID = " + std::to_string(linha.Inteiro(0));
+                              }},
+            TTabelaAtualizada{"CONTAS", "update CONTAS set SALDO = 0 where CODIGO = 'C10';\n",
+                              "delete from CONTAS where CODIGO = 'C20';\n",
+                              "insert into CONTAS values ('CX1', 1);\n", "SALDO",
+                              [](const TLinhaLida& linha) {
+                                  return "CODIGO = '" + linha.Texto(0) + "'";
+                              }}),
+        ::testing::Values(
+            TCasoProvaAtualizada{"AtualizacaoCompleta", true, {}, true, true},
+            TCasoProvaAtualizada{"FaixaAindaDiferente", false, {}, false, false},
+            TCasoProvaAtualizada{"LinhaDeOutraFaixaAlteradaNoDestino", true,
+                                 [](TParMigracao& par, const TTabelaAtualizada& tabela,
+                                    const std::string& condicao) {
+                                     par.Destino.ExecutarScript("update " + tabela.Nome + " set " +
+                                                                tabela.Valor + " = " +
+                                                                tabela.Valor + " + 1 where " +
+                                                                condicao + ";");
+                                 },
+                                 false, false},
+            // Written again as it was: a newer version, although the digest would not tell.
+            TCasoProvaAtualizada{"LinhaDeOutraFaixaReescritaIgual", true,
+                                 [](TParMigracao& par, const TTabelaAtualizada& tabela,
+                                    const std::string& condicao) {
+                                     par.Destino.ExecutarScript("update " + tabela.Nome + " set " +
+                                                                tabela.Valor + " = " +
+                                                                tabela.Valor + " where " +
+                                                                condicao + ";");
+                                 },
+                                 false, true},
+            TCasoProvaAtualizada{"LinhaDeOutraFaixaExcluidaNoDestino", true,
+                                 [](TParMigracao& par, const TTabelaAtualizada& tabela,
+                                    const std::string& condicao) {
+                                     par.Destino.ExecutarScript("delete from " + tabela.Nome +
+                                                                " where " + condicao + ";");
+                                 },
+                                 false, false},
+            TCasoProvaAtualizada{"LinhaDeOutraFaixaAlteradaNaOrigem", true,
+                                 [](TParMigracao& par, const TTabelaAtualizada& tabela,
+                                    const std::string& condicao) {
+                                     par.Origem.ExecutarScript("update " + tabela.Nome + " set " +
+                                                               tabela.Valor + " = " +
+                                                               tabela.Valor + " + 1 where " +
+                                                               condicao + ";");
+                                 },
+                                 false, false})),
+    [](const auto& info) {
+        return std::get<0>(info.param).Nome + "_" + std::get<1>(info.param).Nome;
+    });
 
 } // namespace
