@@ -367,12 +367,22 @@ std::string TTabelaProva::PorFaixa(const TDivisao& divisao, const std::string& s
 
 std::string TTabelaProva::SQLFaixasLugar(TLado lado, const TDivisao& divisao) const
 {
-    // An interval division needs no fold: the key's first column places the row.
-    const std::string lugar =
-        divisao.Largura ? NomeSql(Colunas[Chave.front()].Nome) : Lugar(lado) + " as L_";
-    return "select " + Faixa("L_", divisao) + ", count(*), sum(R_), max(V_) from (select " +
-           lugar + ", " + DigestoLinha(lado) + " as R_, RDB$RECORD_VERSION as V_ from " +
-           NomeSql(Nome) + ") X group by 1";
+    if (divisao.Largura == 0)
+        return "select " + Faixa("L_", divisao) + ", count(*), sum(R_), max(V_) from (select " +
+               Lugar(lado) + " as L_, " + DigestoLinha(lado) +
+               " as R_, RDB$RECORD_VERSION as V_ from " + NomeSql(Nome) + ") X group by 1";
+    // The rows walked in the order of the key's index, each interval summed as it passes: no
+    // sort, which a group by would make of every row.
+    const std::string primeira = NomeSql(Colunas[Chave.front()].Nome);
+    return "execute block returns (F_ integer, N_ bigint, S_ bigint, V_ bigint) as "
+           "declare R_ bigint; declare W_ bigint; declare G_ integer; begin "
+           "F_ = -1; N_ = 0; S_ = 0; V_ = 0; "
+           "for select " + Faixa("", divisao) + ", " + DigestoLinha(lado) +
+           ", RDB$RECORD_VERSION from " + NomeSql(Nome) + " order by " + primeira +
+           " into :G_, :R_, :W_ do begin "
+           "if (G_ <> F_) then begin if (N_ > 0) then suspend; F_ = G_; N_ = 0; S_ = 0; V_ = 0; end "
+           "N_ = N_ + 1; S_ = S_ + R_; if (W_ > V_) then V_ = W_; end "
+           "if (N_ > 0) then suspend; end";
 }
 
 std::string TTabelaProva::SQLFaixasMascara(TLado lado, const TDivisao& divisao,
