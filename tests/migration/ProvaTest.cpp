@@ -137,8 +137,8 @@ TEST_P(DiferencaTest, ProvaDaExecucaoECompararNomeiamADiferenca)
     EXPECT_EQ(comparacao.Codigo, 1) << comparacao.Saida;
     EXPECT_NE(comparacao.Saida.find(caso.Linha), std::string::npos) << comparacao.Saida;
 
-    // The rerun's keep decision reads the same digests: a differing table is copied again, and
-    // the pair then proves equal.
+    // The rerun's keep decision reads the same digests: a differing table is written again,
+    // copied whole or brought up to date row by row, and the pair then proves equal.
     const std::string prefixo = "Diferença na tabela ";
     if (caso.Linha.rfind(prefixo, 0) != 0)
         return;
@@ -148,7 +148,9 @@ TEST_P(DiferencaTest, ProvaDaExecucaoECompararNomeiamADiferenca)
     EXPECT_EQ(migracao.Iniciar(par.Origem.Caminho(), par.Destino.Caminho()),
               TResultadoMigracao::Concluida)
         << ::testing::PrintToString(relatorio.Textos());
-    EXPECT_TRUE(Contem(relatorio.Textos(), "Importando tabela... " + tabela));
+    EXPECT_TRUE(Contem(relatorio.Textos(), "Importando tabela... " + tabela) ||
+                Contem(relatorio.Textos(), "Atualizando tabela... " + tabela))
+        << ::testing::PrintToString(relatorio.Textos());
     EXPECT_FALSE(Contem(relatorio.Textos(), "Mantendo tabela igual à da ORIGEM... " + tabela));
 }
 
