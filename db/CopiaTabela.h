@@ -32,7 +32,7 @@ std::string TabelaDaLeitura(const std::string& sql);
 
 // Which rows a copy of part of a table writes. The reading side's select takes one input, a
 // text given these bytes, and may deliver columns after the ones it shares with the writing
-// side's select: only Aceitar sees them.
+// side's select, each with a name of its own: only Aceitar sees them.
 struct TFiltroCopia {
     std::string Parametro;
     std::function<bool(const TLinhaLida& linha)> Aceitar;

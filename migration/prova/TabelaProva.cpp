@@ -461,8 +461,9 @@ std::string TTabelaProva::SQLCopiaMascara(const TDivisao& divisao) const
     }
     if (!ComparaPorChave()) {
         const std::string de = " from " + NomeSql(Nome);
-        sql = sql.substr(0, sql.size() - de.size()) + ", " + DigestoLinha(TLado::Origem) + ", " +
-              DigestoLinha(TLado::Origem, true) + de;
+        // Named, so that the row copy can wrap the select to bring short blobs along.
+        sql = sql.substr(0, sql.size() - de.size()) + ", " + DigestoLinha(TLado::Origem) +
+              " as R1_, " + DigestoLinha(TLado::Origem, true) + " as R2_" + de;
     }
     return sql + " where " + NaMascara(Lugar(TLado::Origem), divisao);
 }

@@ -497,3 +497,58 @@ TEST_F(CopiaTabelaTest, BlobsDeTamanhosVariadosPreparamPoucosComandos)
 }
 
 } // namespace
+
+namespace {
+
+// A copy of part of a table: the reading side's select, plain or an execute block, takes one
+// text input and delivers a column the writing side does not name; the filter reads it.
+struct TCasoFiltro {
+    std::string Nome;
+    std::string Leitura;
+};
+
+void PrintTo(const TCasoFiltro& caso, std::ostream* saida)
+{
+    *saida << caso.Nome;
+}
+
+class FiltroCopiaTest : public CopiaTabelaTest, public ::testing::WithParamInterface<TCasoFiltro> {};
+
+// Rows 1 to 6, the even ones with a blob longer than a row carries, the odd ones short: only
+// the rows up to the parameter whose extra column the filter accepts (1 and 4) are written,
+// whole; the long blob of a row rejected before them (2) reaches no row.
+TEST_P(FiltroCopiaTest, SoAsLinhasAceitasChegamInteiras)
+{
+    for (TConexao* conexao : {&FOrigem, &FDestino})
+        conexao->Executar("create table PARCIAL (ID integer not null primary key, NOTA blob "
+                          "sub_type text)");
+    FOrigem.Executar("execute block as declare i integer = 1; declare b blob sub_type text; "
+                     "declare k integer; begin while (i <= 6) do begin b = 'nota ' || :i; "
+                     "if (mod(:i, 2) = 0) then begin k = 0; while (k < 12) do begin "
+                     "b = b || cast(rpad('', 4000, :i) as blob sub_type text); k = k + 1; end "
+                     "end insert into PARCIAL values (:i, :b); i = i + 1; end end");
+    FCopia.DefinirFiltro(TFiltroCopia{"5", [](const TLinhaLida& linha) {
+                                          return linha.Inteiro(2) % 3 == 1;
+                                      }});
+    FCopia.Leitor().DefinirSQLLeitura(GetParam().Leitura);
+    FCopia.Escritor().DefinirSQLLeitura("select ID,NOTA from PARCIAL");
+    EXPECT_EQ(FCopia.Executar(), 2);
+    FCopia.DefinirFiltro(std::nullopt);
+    const std::string sql = "select ID, NOTA from PARCIAL where ID in (1, 4) order by ID";
+    EXPECT_EQ(Linhas(FDestino, sql), Linhas(FOrigem, sql));
+    EXPECT_EQ(Valor(FDestino, "select count(*) from PARCIAL"), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Leituras, FiltroCopiaTest,
+    ::testing::Values(
+        TCasoFiltro{"Select", "select ID, NOTA, ID + 3 as EXTRA from PARCIAL where ID <= "
+                              "cast(cast(? as varchar(5)) as integer)"},
+        TCasoFiltro{"BlocoExecutavel",
+                    "execute block (LIMITE varchar(5) = ?) returns (ID integer, NOTA blob sub_type "
+                    "text, EXTRA integer) as begin for select ID, NOTA, ID + 3 from PARCIAL where "
+                    "ID <= cast(:LIMITE as integer) order by ID into :ID, :NOTA, :EXTRA do "
+                    "suspend; end"}),
+    [](const auto& info) { return info.param.Nome; });
+
+} // namespace

@@ -18,12 +18,13 @@
 namespace {
 
 // PEDIDOS: a key, text, number, date, double, a text blob (one of them longer than a row can
-// carry); MOVIMENTOS: no key, with rows repeated; REGIOES: left alone; TAXAS: every row
-// changed.
+// carry); MOVIMENTOS: no key, with rows repeated, and a blob; CONTAS: a text key; REGIOES:
+// left alone; TAXAS: every row changed.
 const char* const Esquema = R"(
 create table PEDIDOS (ID integer not null primary key, CLIENTE varchar(40), VALOR numeric(15,2),
   EMISSAO date, DESCONTO double precision, OBS blob sub_type text);
-create table MOVIMENTOS (CONTA integer, HISTORICO varchar(40), VALOR numeric(15,2));
+create table MOVIMENTOS (CONTA integer, HISTORICO varchar(40), VALOR numeric(15,2),
+  NOTA blob sub_type text);
 create table REGIOES (ID integer not null primary key, NOME varchar(30));
 create table TAXAS (ID integer not null primary key, PERCENTUAL numeric(9,4));
 create table CONTAS (CODIGO varchar(20) not null primary key, SALDO numeric(15,2));
@@ -36,7 +37,8 @@ begin
   begin
     insert into PEDIDOS values (:i, 'Cliente ' || :i, :i * 1.5, dateadd(:i day to date '2024-01-01'),
       :i / 7.0, 'Observação do pedido ' || :i);
-    insert into MOVIMENTOS values (mod(:i, 100), 'Histórico ' || mod(:i, 900), mod(:i, 50) * 2.5);
+    insert into MOVIMENTOS values (mod(:i, 100), 'Histórico ' || mod(:i, 900), mod(:i, 50) * 2.5,
+      'Nota ' || mod(:i, 900));
     insert into REGIOES values (:i, 'Região ' || :i);
     insert into CONTAS values ('C' || :i, :i * 10);
     i = i + 1;
@@ -79,8 +81,8 @@ insert into PEDIDOS values (3001, 'Cliente novo', 10, date '2025-02-03', null, n
 insert into PEDIDOS values (3002, 'Outro novo', 20, null, 0.5, 'Nova');
 update MOVIMENTOS set VALOR = 999 where CONTA = 7 and HISTORICO = 'Histórico 7';
 delete from MOVIMENTOS where CONTA = 1 and HISTORICO = 'Histórico 1';
-insert into MOVIMENTOS values (1, 'Histórico 1', 2.5);
-insert into MOVIMENTOS values (5000, 'Lançamento novo', 1);
+insert into MOVIMENTOS values (1, 'Histórico 1', 2.5, 'Nota 1');
+insert into MOVIMENTOS values (5000, 'Lançamento novo', 1, null);
 update TAXAS set PERCENTUAL = PERCENTUAL + 1;
 update CONTAS set SALDO = 0 where CODIGO = 'C10';
 delete from CONTAS where CODIGO = 'C20';
